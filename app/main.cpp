@@ -1,0 +1,16 @@
+#include <CLI/CLI.hpp>
+
+#include "app/runner/HeadlessRunner.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Strokewise: a one-stroke puzzle game"};
+    App::RunOptions options;
+    cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_option("--frames", options.frames, "Frames to run headless")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs")->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", options.dataDir, "Folder for stored settings, logs and analytics files");
+    auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator");
+    CLI11_PARSE(cli, argc, argv);
+    options.hasSeed = seed->count() > 0;
+    return App::RunHeadless(options);
+}

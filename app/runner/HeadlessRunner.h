@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace App {
+
+struct RunOptions {
+    bool headless = true;
+    int64_t frames = 600;
+    double fps = 60.0;
+    std::string dataDir;
+    uint32_t seed = 0;
+    bool hasSeed = false;
+};
+
+// Runs the engine frame by frame at a fixed step of game time, with no window.
+int RunHeadless(const RunOptions& options);
+
+}  // namespace App

@@ -1,0 +1,24 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+// Small float helpers shared by the engine and the kits.
+struct Mathf {
+    static constexpr float PI = 3.14159265358979f;
+    static constexpr float Deg2Rad = PI / 180.0f;
+    static constexpr float Rad2Deg = 180.0f / PI;
+    static constexpr float Epsilon = 1.17549435e-38f;
+
+    static float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
+    static float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+    static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+    static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+    static float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+    static bool Approximately(float a, float b) {
+        return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-7f);
+    }
+};
+
+}  // namespace Engine
