@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/MethodKey.h"
 #include "engine/core/Object.h"
 

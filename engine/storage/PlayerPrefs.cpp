@@ -116,7 +116,7 @@ int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
 bool LoadRows(Opened& o) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(o.db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return Fail(o, rc, (rc & 0xff) == SQLITE_ERROR);
+    if (rc != SQLITE_OK) return Fail(o, rc);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
                         size_t(sqlite3_column_bytes(stmt, 0)));
@@ -158,7 +158,38 @@ Opened OpenFile(const std::string& path) {
     sqlite3_extended_result_codes(o.db, 1);
     sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
 
-    // The first statement that reads the file: a file that is not a database fails here.
+    // Checks first, before anything is written: a file found unusable is moved aside unchanged.
+    // The first read fails on a file that is not a database; a crashed writer's log is
+    // recovered here.
+    std::vector<std::string> check;
+    rc = QueryTexts(o.db, "PRAGMA integrity_check", check);
+    if (rc != SQLITE_OK) {
+        Fail(o, rc);
+        return o;
+    }
+    if (check.size() != 1 || check[0] != "ok") {
+        Discard(o);
+        o.error = "integrity check: " + (check.empty() ? std::string("no result") : check[0]);
+        o.badFile = true;
+        return o;
+    }
+    // A database of another shape (a "prefs" table without our columns) is unusable as well.
+    std::vector<std::string> table;
+    rc = QueryTexts(o.db, "SELECT sql FROM sqlite_schema WHERE name = 'prefs'", table);
+    if (rc != SQLITE_OK) {
+        Fail(o, rc);
+        return o;
+    }
+    if (!table.empty()) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(o.db, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            Fail(o, rc, (rc & 0xff) == SQLITE_ERROR);
+            return o;
+        }
+    }
+
     std::vector<std::string> mode;
     rc = QueryTexts(o.db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) {
@@ -178,22 +209,8 @@ Opened OpenFile(const std::string& path) {
         return o;
     }
 
-    std::vector<std::string> check;
-    rc = QueryTexts(o.db, "PRAGMA integrity_check", check);
-    if (rc != SQLITE_OK) {
-        Fail(o, rc);
-        return o;
-    }
-    if (check.size() != 1 || check[0] != "ok") {
-        Discard(o);
-        o.error = "integrity check: " + (check.empty() ? std::string("no result") : check[0]);
-        o.badFile = true;
-        return o;
-    }
-
-    // A database of another shape (a "prefs" table without our columns) is unusable as well.
     if ((rc = sqlite3_exec(o.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        Fail(o, rc, (rc & 0xff) == SQLITE_ERROR);
+        Fail(o, rc);
         return o;
     }
     struct { const char* sql; sqlite3_stmt** stmt; } statements[] = {
@@ -203,7 +220,7 @@ Opened OpenFile(const std::string& path) {
     };
     for (auto& s : statements) {
         if ((rc = sqlite3_prepare_v2(o.db, s.sql, -1, s.stmt, nullptr)) != SQLITE_OK) {
-            Fail(o, rc, (rc & 0xff) == SQLITE_ERROR);
+            Fail(o, rc);
             return o;
         }
     }
