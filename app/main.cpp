@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/runner/HeadlessRunner.h"
+#include "app/runner/LevelRunner.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Strokewise: a one-stroke puzzle game"};
@@ -10,7 +11,12 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings, logs and analytics files");
     auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator");
+    cli.add_option("--level-file", options.levelFile, "Play this level file (headless)")->check(CLI::ExistingFile);
+    cli.add_option("--replay", options.replayFile, "Touch input to feed: JSON lines {t, type, x, y}")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
     CLI11_PARSE(cli, argc, argv);
     options.hasSeed = seed->count() > 0;
+    if (!options.levelFile.empty()) return App::RunLevelFile(options);
     return App::RunHeadless(options);
 }

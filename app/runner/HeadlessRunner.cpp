@@ -4,10 +4,18 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/random/Random.h"
 
 namespace App {
 
+void ApplyCommonOptions(const RunOptions& options) {
+    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    if (options.hasSeed) Engine::Random::InitState(options.seed);
+}
+
 int RunHeadless(const RunOptions& options) {
+    ApplyCommonOptions(options);
     Engine::Runtime& rt = Engine::Runtime::Get();
     rt.RegisterScene(0, "Empty", [] {});
     rt.LoadSceneNow(0);

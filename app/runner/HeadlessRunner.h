@@ -11,7 +11,14 @@ struct RunOptions {
     std::string dataDir;
     uint32_t seed = 0;
     bool hasSeed = false;
+    std::string levelFile;
+    std::string replayFile;
+    std::string eventsOut;
+    std::string screenshot;
 };
+
+// Applies the options every run shares: data folder, seed, screen size of the phone stand-in.
+void ApplyCommonOptions(const RunOptions& options);
 
 // Runs the engine frame by frame at a fixed step of game time, with no window.
 int RunHeadless(const RunOptions& options);

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/platform/Application.h"
 
 namespace Engine {
 namespace {
@@ -35,8 +36,14 @@ void Runtime::Reset() {
     rt = new Runtime();
 }
 
-Runtime::Runtime() = default;
-Runtime::~Runtime() = default;
+Runtime::Runtime() {
+    // The application's background state (window minimised, a full-screen ad or the browser
+    // over the game) stops game time and reaches every component.
+    m_backgroundListener = Application::AddStateListener([this](bool background) { SetInBackground(background); });
+    m_inBackground = Application::isInBackground();
+}
+
+Runtime::~Runtime() { Application::RemoveStateListener(m_backgroundListener); }
 
 void Runtime::Shutdown() {
     std::vector<GameObject*> roots;

@@ -271,7 +271,7 @@ bool Step(Store& s, sqlite3_stmt* stmt, std::string_view what) {
 
 bool WriteValue(Store& s, std::string_view key, const Value& value) {
     sqlite3_stmt* st = s.upsert;
-    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (auto* i = std::get_if<int>(&value)) {
         sqlite3_bind_int(st, 2, KindInt);
         sqlite3_bind_int(st, 3, *i);
@@ -281,13 +281,13 @@ bool WriteValue(Store& s, std::string_view key, const Value& value) {
     } else {
         const std::string& text = std::get<std::string>(value);
         sqlite3_bind_int(st, 2, KindString);
-        sqlite3_bind_text(st, 3, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text64(st, 3, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     return Step(s, st, "store key " + Quoted(key));
 }
 
 bool EraseKey(Store& s, std::string_view key) {
-    sqlite3_bind_text(s.erase, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text64(s.erase, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return Step(s, s.erase, "delete key " + Quoted(key));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <vector>
@@ -48,7 +49,7 @@ TEST(RandomTest, WholeIntRangeIsReachedOnBothSides) {
 // of the range twice as likely as the rest (one half of all draws instead of one third).
 TEST(RandomTest, IntRangeIsNotBiasedTowardsLowValues) {
     Random::InitState(3);
-    const int lo = INT_MIN, hi = lo + 3 * (1 << 30);
+    const int lo = INT_MIN, hi = int((long long)lo + 3ll * (1 << 30));
     const long long firstThirdEnd = (long long)lo + (1ll << 30);
     int low = 0;
     const int n = 6000;

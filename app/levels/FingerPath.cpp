@@ -1,0 +1,60 @@
+#include "app/levels/FingerPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace LevelTool {
+
+void FingerPath::Start(Engine::Vector2 p) {
+    m_corners.assign(1, p);
+    m_samples.assign(1, p);
+    m_untilNext = m_phase > 0.0 ? m_phase : m_step;
+}
+
+void FingerPath::Advance(Engine::Vector2 to) {
+    const Engine::Vector2 from = m_corners.back();
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1e-9) return;
+    double at = 0.0;
+    while (length - at >= m_untilNext) {
+        at += m_untilNext;
+        const double f = at / length;
+        m_samples.push_back({float(from.x + dx * f), float(from.y + dy * f)});
+        m_untilNext = m_step;
+    }
+    m_untilNext -= length - at;
+    m_corners.push_back(to);
+}
+
+void FingerPath::LineTo(Engine::Vector2 p) {
+    if (m_corners.empty()) {
+        Start(p);
+        return;
+    }
+    Advance(p);
+}
+
+void FingerPath::Follow(const LevelGeometry& geometry, int segment, double from, double to) {
+    const double length = geometry.Length(segment) * std::fabs(to - from);
+    // Dense enough that the chords stay well within a finger's width of the curve.
+    const int parts = std::max(1, int(std::ceil(length / 0.02)));
+    for (int k = 0; k <= parts; ++k) LineTo(geometry.PointAt(segment, from + (to - from) * double(k) / parts));
+}
+
+void FingerPath::Finish() {
+    if (m_corners.empty()) return;
+    if (!(m_samples.back() == m_corners.back())) m_samples.push_back(m_corners.back());
+}
+
+std::vector<Engine::Vector2> FingerPath::Resample(const std::vector<Engine::Vector2>& corners, double step,
+                                                  double phase) {
+    FingerPath path(step, phase);
+    if (corners.empty()) return {};
+    path.Start(corners.front());
+    for (size_t i = 1; i < corners.size(); ++i) path.LineTo(corners[i]);
+    path.Finish();
+    return path.samples();
+}
+
+}  // namespace LevelTool

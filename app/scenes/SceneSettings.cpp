@@ -1,0 +1,151 @@
+#include "app/scenes/SceneSettings.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/log/Debug.h"
+
+namespace {
+
+using nlohmann::json;
+
+void Warn(const std::string& key) { Engine::Debug::LogWarning("Scene settings: \"" + key + "\" is faulty; keeping its default"); }
+
+bool ReadNumber(const json& j, const std::string& key, float& out) {
+    if (!j.contains(key)) return false;
+    const json& v = j[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        Warn(key);
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+void ReadVector(const json& j, const std::string& key, Engine::Vector3& out) {
+    if (!j.contains(key)) return;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        Warn(key);
+        return;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+void ReadColor(const json& j, const std::string& key, Engine::Color& out) {
+    if (!j.contains(key)) return;
+    const json& v = j[key];
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return Warn(key);
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return Warn(key);
+        c[i] = v[i].get<float>();
+        if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return Warn(key);
+    }
+    out = {c[0], c[1], c[2], c[3]};
+}
+
+void ReadTheme(const json& j, DayNightModeTheme& t) {
+    ReadColor(j, "baseLineColor", t.baseLineColor);
+    ReadColor(j, "lineTraceColor", t.lineTraceColor);
+    ReadColor(j, "successLineColor", t.successLineColor);
+    ReadColor(j, "failureLineColor", t.failureLineColor);
+    ReadColor(j, "backgroundColor", t.backgroundColor);
+    ReadColor(j, "levelNumTextColor", t.levelNumTextColor);
+    ReadColor(j, "tutorialTextColor", t.tutorialTextColor);
+    ReadColor(j, "tutorialHintLineColor", t.tutorialHintLineColor);
+}
+
+DayNightModeTheme DefaultDay() {
+    DayNightModeTheme t;
+    t.baseLineColor = {0.80f, 0.81f, 0.84f, 1};
+    t.lineTraceColor = {0.16f, 0.47f, 0.96f, 1};
+    t.successLineColor = {0.20f, 0.75f, 0.38f, 1};
+    t.failureLineColor = {0.92f, 0.26f, 0.24f, 1};
+    t.backgroundColor = {0.97f, 0.96f, 0.93f, 1};
+    t.levelNumTextColor = {0.18f, 0.20f, 0.26f, 1};
+    t.tutorialTextColor = {0.18f, 0.20f, 0.26f, 1};
+    t.tutorialHintLineColor = {0.98f, 0.72f, 0.12f, 1};
+    return t;
+}
+
+DayNightModeTheme DefaultNight() {
+    DayNightModeTheme t;
+    t.baseLineColor = {0.26f, 0.28f, 0.34f, 1};
+    t.lineTraceColor = {0.30f, 0.78f, 1.00f, 1};
+    t.successLineColor = {0.35f, 0.90f, 0.52f, 1};
+    t.failureLineColor = {1.00f, 0.38f, 0.36f, 1};
+    t.backgroundColor = {0.08f, 0.09f, 0.13f, 1};
+    t.levelNumTextColor = {0.92f, 0.93f, 0.96f, 1};
+    t.tutorialTextColor = {0.92f, 0.93f, 0.96f, 1};
+    t.tutorialHintLineColor = {1.00f, 0.80f, 0.25f, 1};
+    return t;
+}
+
+}  // namespace
+
+SceneSettings SceneSettings::Parse(const std::string& text) {
+    SceneSettings s;
+    s.dayTheme = DefaultDay();
+    s.nightTheme = DefaultNight();
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Engine::Debug::LogError("Scene settings: the file is not a JSON object; using the defaults");
+        return s;
+    }
+    if (!doc.contains("gameplay") || !doc["gameplay"].is_object()) return s;
+    const json& g = doc["gameplay"];
+    if (g.contains("camera") && g["camera"].is_object()) {
+        const json& cam = g["camera"];
+        float size = s.cameraOrthographicSize;
+        if (ReadNumber(cam, "orthographicSize", size)) {
+            if (size > 0.1f && size < 1000.0f)
+                s.cameraOrthographicSize = size;
+            else
+                Warn("orthographicSize");
+        }
+        ReadVector(cam, "position", s.cameraPosition);
+    }
+    ReadVector(g, "levelSpawnPoint", s.levelSpawnPoint);
+    if (g.contains("startingLevel")) {
+        if (g["startingLevel"].is_number_integer() && g["startingLevel"].get<int64_t>() >= 1 &&
+            g["startingLevel"].get<int64_t>() < 1000000)
+            s.startingLevel = g["startingLevel"].get<int>();
+        else
+            Warn("startingLevel");
+    }
+    if (g.contains("levelsOrder")) {
+        const json& order = g["levelsOrder"];
+        std::vector<int> list;
+        bool ok = order.is_array();
+        if (ok)
+            for (const json& v : order) {
+                if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1000000) {
+                    ok = false;
+                    break;
+                }
+                list.push_back(v.get<int>());
+            }
+        if (ok)
+            s.levelsOrder = std::move(list);
+        else
+            Warn("levelsOrder");
+    }
+    if (g.contains("themes") && g["themes"].is_object()) {
+        if (g["themes"].contains("day")) ReadTheme(g["themes"]["day"], s.dayTheme);
+        if (g["themes"].contains("night")) ReadTheme(g["themes"]["night"], s.nightTheme);
+    }
+    return s;
+}
+
+SceneSettings SceneSettings::Load() {
+    auto text = Engine::Resources::Load<Engine::TextAsset>("config/settings");
+    if (!text) {
+        Engine::Debug::LogWarning("Scene settings: config/settings not found; using the defaults");
+        return Parse("{}");
+    }
+    return Parse(text->text);
+}

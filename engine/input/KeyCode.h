@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Engine {
+
+// Keys of the keyboard. Escape doubles as the phone's back key.
+enum class KeyCode {
+    None,
+    Backspace,
+    Tab,
+    Return,
+    Escape,
+    Space,
+    Delete,
+    UpArrow,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    Count  // number of key codes; not a key
+};
+
+}  // namespace Engine
