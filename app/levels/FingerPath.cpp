@@ -5,9 +5,19 @@
 
 namespace LevelTool {
 
+namespace {
+
+// Samples are kept to the precision a replay file writes (0.001 world units), so the stroke the
+// model judged is the stroke the game is fed.
+Engine::Vector2 AsWritten(double x, double y) {
+    return {float(std::round(x * 1000.0) / 1000.0), float(std::round(y * 1000.0) / 1000.0)};
+}
+
+}  // namespace
+
 void FingerPath::Start(Engine::Vector2 p) {
     m_corners.assign(1, p);
-    m_samples.assign(1, p);
+    m_samples.assign(1, AsWritten(p.x, p.y));
     m_untilNext = m_phase > 0.0 ? m_phase : m_step;
 }
 
@@ -20,7 +30,7 @@ void FingerPath::Advance(Engine::Vector2 to) {
     while (length - at >= m_untilNext) {
         at += m_untilNext;
         const double f = at / length;
-        m_samples.push_back({float(from.x + dx * f), float(from.y + dy * f)});
+        m_samples.push_back(AsWritten(from.x + dx * f, from.y + dy * f));
         m_untilNext = m_step;
     }
     m_untilNext -= length - at;
@@ -44,7 +54,8 @@ void FingerPath::Follow(const LevelGeometry& geometry, int segment, double from,
 
 void FingerPath::Finish() {
     if (m_corners.empty()) return;
-    if (!(m_samples.back() == m_corners.back())) m_samples.push_back(m_corners.back());
+    const Engine::Vector2 end = AsWritten(m_corners.back().x, m_corners.back().y);
+    if (!(m_samples.back() == end)) m_samples.push_back(end);
 }
 
 std::vector<Engine::Vector2> FingerPath::Resample(const std::vector<Engine::Vector2>& corners, double step,

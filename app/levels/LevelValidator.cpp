@@ -1,5 +1,6 @@
 #include "app/levels/LevelValidator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/levels/EulerTrail.h"

@@ -218,12 +218,12 @@ bool StrokeSolver::TryNext(Search& base, Leg next) {
                                    Quote(nodes[size_t(at)].id) + ": " + why);
             continue;
         }
+        s.legs.push_back(next);
+        s.used[size_t(next.segment)] = 1;
         if (last) {
             if (Accept(s)) return true;
             continue;
         }
-        s.legs.push_back(next);
-        s.used[size_t(next.segment)] = 1;
         if (Descend(s, depth + 1)) return true;
         // Any way into this segment leaves the tracer in the same state, so none can succeed.
         m_deadStates.insert(key);

@@ -203,10 +203,11 @@ double SplineCurve::PercentToParam(double percent) const {
         tau = std::clamp((s - st.s0) / span, 0.0, 1.0);
         for (int iter = 0; iter < 30; ++iter) {
             double f = HermiteValue(st.s0, st.s1, st.d0, st.d1, tau) - s;
+            if (f == 0.0) break;
             if (f < 0) lo = tau; else hi = tau;
             double df = HermiteSlope(st.s0, st.s1, st.d0, st.d1, tau);
             double next = df > kTiny ? tau - f / df : 0.5 * (lo + hi);
-            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+            if (!(next >= lo && next <= hi)) next = 0.5 * (lo + hi);
             if (std::fabs(next - tau) < 1e-15) {
                 tau = next;
                 break;
@@ -345,12 +346,30 @@ double SplineCurve::MinimiseOnSegment(const Segment& s, const Vec3d& p, double l
         tOut = bestT;
         return best;
     }
-    double fa = f(lo), fb = f(hi), fm = f(start);
-    if (fa >= 0.0) consider(lo);
-    if (fb <= 0.0) consider(hi);
-    if (fm == 0.0) consider(start);
-    if (fa < 0.0 && fm > 0.0) consider(rootIn(lo, start, start));
-    if (fm < 0.0 && fb > 0.0) consider(rootIn(start, hi, start));
+    // Probe f at a few points (and at the chord's foot, the likeliest answer): a point near the
+    // centre of a bend sees the distance nearly flat, with a maximum between two minima, and a
+    // sign test at the ends alone would take the maximum for an end minimum.
+    constexpr int kProbes = 4;
+    double xs[kProbes + 2], fs[kProbes + 2];
+    int n = 0;
+    for (int i = 0; i <= kProbes; ++i) {
+        double x = i == kProbes ? hi : lo + (hi - lo) * i / kProbes;
+        if (n > 0 && xs[n - 1] < start && start < x) {
+            xs[n] = start;
+            fs[n++] = f(start);
+        }
+        xs[n] = x;
+        fs[n++] = f(x);
+    }
+    if (fs[0] >= 0.0) consider(lo);
+    if (fs[n - 1] <= 0.0) consider(hi);
+    for (int i = 0; i + 1 < n; ++i) {
+        if (i > 0 && fs[i] == 0.0) consider(xs[i]);
+        if (fs[i] < 0.0 && fs[i + 1] > 0.0) {
+            double guess = xs[i] == start ? xs[i] : (xs[i + 1] == start ? xs[i + 1] : 0.5 * (xs[i] + xs[i + 1]));
+            consider(rootIn(xs[i], xs[i + 1], guess));
+        }
+    }
     if (best == kInf) consider(start);  // only reached with NaN input
     tOut = bestT;
     return best;

@@ -23,7 +23,7 @@ namespace Splines {
 // draws (the tests measure it against a dense polyline).
 class SplineCurve {
 public:
-    static constexpr int kLengthSteps = 16;
+    static constexpr int kLengthSteps = 64;
     static constexpr int kMaxSampleRate = 100;
     static constexpr int kMaxSubdivisions = 64;
 

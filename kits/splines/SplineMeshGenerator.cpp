@@ -31,7 +31,14 @@ void SplineMeshGenerator::Awake() {
         Engine::MeshRenderer* r = GetComponent<Engine::MeshRenderer>();
         if (!r) r = gameObject()->AddComponent<Engine::MeshRenderer>();
         m_renderer = r;
-        if (r->mesh && r->mesh != m_mesh) {
+        bool taken = false;
+        for (SplineMeshGenerator* other : gameObject()->GetComponents<SplineMeshGenerator>())
+            if (other != this && other->m_mesh == r->mesh) taken = true;
+        if (taken) {
+            // One renderer draws one mesh: a second generator on the object keeps its own.
+            Engine::Debug::LogWarning("Spline mesh on '" + gameObject()->name +
+                                      "': the object's MeshRenderer already draws another spline mesh");
+        } else if (r->mesh && r->mesh != m_mesh) {
             // Adopt the renderer's mesh so that whoever gave it one sees the stroke in it.
             m_mesh = r->mesh;
             m_needsBuild = true;

@@ -1,5 +1,6 @@
 #include "src/game/LevelFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -189,21 +190,54 @@ std::optional<std::vector<int>> LevelFile::HintNodeWalk(const LevelDefinition& l
     return walk;
 }
 
+namespace {
+
+// The shortest text that reads back as the same float, so files show 2.4 rather than the
+// double nearest to 2.4f; whole numbers keep a ".0" so that coordinates read as coordinates.
+std::string Number(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string out(buf, ec == std::errc() ? end : buf);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string Point(Engine::Vector2 p) { return "[" + Number(p.x) + ", " + Number(p.y) + "]"; }
+
+}  // namespace
+
+// One node or segment per line: level files are read and edited by people.
 std::string LevelFile::Write(const LevelDefinition& level) {
-    json doc;
-    if (!level.name.empty()) doc["name"] = level.name;
-    doc["nodes"] = json::array();
-    for (auto& n : level.nodes) doc["nodes"].push_back({{"id", n.id}, {"pos", {n.pos.x, n.pos.y}}});
-    doc["segments"] = json::array();
-    for (auto& s : level.segments) {
-        json j{{"from", level.nodes[size_t(s.from)].id}, {"to", level.nodes[size_t(s.to)].id}};
-        if (!s.via.empty()) {
-            j["via"] = json::array();
-            for (auto& p : s.via) j["via"].push_back({p.x, p.y});
-        }
-        if (s.completionPercentage != 80.0f) j["completionPercentage"] = s.completionPercentage;
-        doc["segments"].push_back(std::move(j));
+    std::string out = "{\n";
+    if (!level.name.empty()) out += "  \"name\": " + json(level.name).dump() + ",\n";
+    out += "  \"nodes\": [\n";
+    for (size_t i = 0; i < level.nodes.size(); ++i) {
+        const auto& n = level.nodes[i];
+        out += "    {\"id\": " + json(n.id).dump() + ", \"pos\": " + Point(n.pos) + "}";
+        out += i + 1 < level.nodes.size() ? ",\n" : "\n";
     }
-    if (level.hint) doc["hint"] = {{"from", level.nodes[size_t(level.hint->startNode)].id}, {"segments", level.hint->segments}};
-    return doc.dump(2) + "\n";
+    out += "  ],\n  \"segments\": [\n";
+    for (size_t i = 0; i < level.segments.size(); ++i) {
+        const auto& s = level.segments[i];
+        out += "    {\"from\": " + json(level.nodes[size_t(s.from)].id).dump() +
+               ", \"to\": " + json(level.nodes[size_t(s.to)].id).dump();
+        if (!s.via.empty()) {
+            out += ", \"via\": [";
+            for (size_t k = 0; k < s.via.size(); ++k) out += (k ? ", " : "") + Point(s.via[k]);
+            out += "]";
+        }
+        if (s.completionPercentage != 80.0f) out += ", \"completionPercentage\": " + Number(s.completionPercentage);
+        out += "}";
+        out += i + 1 < level.segments.size() ? ",\n" : "\n";
+    }
+    out += "  ]";
+    if (level.hint) {
+        out += ",\n  \"hint\": {\"from\": " + json(level.nodes[size_t(level.hint->startNode)].id).dump() +
+               ", \"segments\": [";
+        for (size_t k = 0; k < level.hint->segments.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(level.hint->segments[k]);
+        out += "]}";
+    }
+    out += "\n}\n";
+    return out;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "kits/tween/TransformTweens.h"
 #include "kits/tween/Tween.h"
+#include "tests/kits/AllocCounter.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Engine;
@@ -304,6 +305,29 @@ TEST_F(TweenTimingTest, AResetWorldDropsItsTweensAndTheNextWorldTweensAgain) {
     Tween::DOScale(go, 2.0f, 0.3f);
     Frame(18);
     EXPECT_EQ(go->transform().localScale.x, 2.0f);
+}
+
+// The tween step of a frame allocates nothing once the tweens exist: playing, looping,
+// leaving a delay, completing and calling back. Measured between two hooks that run just
+// before and just after the tween step.
+TEST_F(TweenTimingTest, TheTweenStepAllocatesNothingInSteadyState) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 50; ++i) objects.push_back(GameObject::Create("o"));
+    int updates = 0, completions = 0;
+    for (GameObject* go : objects) {
+        Tween::DOScale(go, 1.5f, 0.5f)->SetLoops(-1, LoopType::Yoyo)->OnUpdate([&] { ++updates; });
+        Tween::DOLocalRotate(go, {0, 0, -1}, 2.0f, RotateMode::FastBeyond360)
+            ->SetLoops(-1, LoopType::Incremental)
+            ->SetUpdate(true);
+        Tween::DOLocalMoveX(go, 5.0f, 0.2f)->SetDelay(0.3f)->OnComplete([&] { ++completions; });
+    }
+    uint64_t before = 0, during = 0;
+    rt().AddPhaseHook(FramePhase::Tweens, [&] { before = Testing::AllocCounter::Count(); }, -100);
+    rt().AddPhaseHook(FramePhase::Tweens, [&] { during += Testing::AllocCounter::Count() - before; }, 100);
+    Frame(60);
+    EXPECT_EQ(during, 0u);
+    EXPECT_EQ(completions, 50);
+    EXPECT_EQ(updates, 50 * 60);
 }
 
 }  // namespace
