@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "app/runner/Autoplay.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/LevelRunner.h"
 
@@ -14,9 +15,12 @@ int main(int argc, char** argv) {
     cli.add_option("--level-file", options.levelFile, "Play this level file (headless)")->check(CLI::ExistingFile);
     cli.add_option("--replay", options.replayFile, "Touch input to feed: JSON lines {t, type, x, y}")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--autoplay", options.autoplay, "Play levels with the solver's strokes as touch input");
+    cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
     cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
     CLI11_PARSE(cli, argc, argv);
     options.hasSeed = seed->count() > 0;
+    if (options.autoplay) return App::RunAutoplay(options);
     if (!options.levelFile.empty()) return App::RunLevelFile(options);
     return App::RunHeadless(options);
 }

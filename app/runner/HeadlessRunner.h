@@ -15,6 +15,8 @@ struct RunOptions {
     std::string replayFile;
     std::string eventsOut;
     std::string screenshot;
+    bool autoplay = false;
+    std::string levels = "1-10";
 };
 
 // Applies the options every run shares: data folder, seed, screen size of the phone stand-in.

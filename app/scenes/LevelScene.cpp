@@ -8,7 +8,7 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelMaterials.h"
 
-Engine::Camera* LevelScene::BuildCommon(const SceneSettings& settings) {
+LevelScene::Common LevelScene::BuildCommon(const SceneSettings& settings) {
     Engine::GameObject* camObject = Engine::GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = settings.cameraPosition;
@@ -41,10 +41,10 @@ Engine::Camera* LevelScene::BuildCommon(const SceneSettings& settings) {
     effect->startColor = settings.dayTheme.successLineColor;
     effect->sortingOrder = 10;
     gm->levelTransitionEffect = effect;
-    return camera;
+    return {camera, gm};
 }
 
 void LevelScene::Build(const SceneSettings& settings, const std::shared_ptr<Engine::Prefab>& level) {
-    BuildCommon(settings);
+    BuildCommon(settings).gameManager->loadLevelsOnStart = false;
     if (level) Engine::Instantiate(*level, settings.levelSpawnPoint);
 }

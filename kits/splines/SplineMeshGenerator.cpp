@@ -27,26 +27,32 @@ SplineMeshGenerator::SplineMeshGenerator() : m_mesh(std::make_shared<Engine::Mes
 
 void SplineMeshGenerator::Awake() {
     if (!m_spline && gameObject()) SetSpline(gameObject()->GetComponentInParent<SplineComputer>());
-    if (gameObject()) {
-        Engine::MeshRenderer* r = GetComponent<Engine::MeshRenderer>();
-        if (!r) r = gameObject()->AddComponent<Engine::MeshRenderer>();
-        m_renderer = r;
-        bool taken = false;
-        for (SplineMeshGenerator* other : gameObject()->GetComponents<SplineMeshGenerator>())
-            if (other != this && other->m_mesh == r->mesh) taken = true;
-        if (taken) {
-            // One renderer draws one mesh: a second generator on the object keeps its own.
-            Engine::Debug::LogWarning("Spline mesh on '" + gameObject()->name +
-                                      "': the object's MeshRenderer already draws another spline mesh");
-        } else if (r->mesh && r->mesh != m_mesh) {
-            // Adopt the renderer's mesh so that whoever gave it one sees the stroke in it.
-            m_mesh = r->mesh;
-            m_needsBuild = true;
-        } else {
-            r->mesh = m_mesh;
-        }
-        m_mesh->name = gameObject()->name;
+    meshRenderer();
+}
+
+Engine::MeshRenderer* SplineMeshGenerator::meshRenderer() {
+    if (Engine::MeshRenderer* r = m_renderer.Get()) return r;
+    if (!gameObject() || m_rendererAttached) return nullptr;
+    m_rendererAttached = true;
+    Engine::MeshRenderer* r = GetComponent<Engine::MeshRenderer>();
+    if (!r) r = gameObject()->AddComponent<Engine::MeshRenderer>();
+    m_renderer = r;
+    bool taken = false;
+    for (SplineMeshGenerator* other : gameObject()->GetComponents<SplineMeshGenerator>())
+        if (other != this && other->m_mesh == r->mesh) taken = true;
+    if (taken) {
+        // One renderer draws one mesh: a second generator on the object keeps its own.
+        Engine::Debug::LogWarning("Spline mesh on '" + gameObject()->name +
+                                  "': the object's MeshRenderer already draws another spline mesh");
+    } else if (r->mesh && r->mesh != m_mesh) {
+        // Adopt the renderer's mesh so that whoever gave it one sees the stroke in it.
+        m_mesh = r->mesh;
+        m_needsBuild = true;
+    } else {
+        r->mesh = m_mesh;
     }
+    m_mesh->name = gameObject()->name;
+    return r;
 }
 
 void SplineMeshGenerator::SetSpline(SplineComputer* spline) {

@@ -19,8 +19,8 @@ namespace Splines {
 // spline's samples, with round caps, showing only the clip range [clipFrom, clipTo] of percents.
 //
 // Output. The mesh lives in an Engine::Mesh shared with the object's MeshRenderer (one is added
-// in Awake when the object has none), in the object's local space, drawn in the colour of that
-// renderer's material. The renderer draws it in place; nothing is copied per frame.
+// when the object has none), in the object's local space, drawn in the colour of that renderer's
+// material. The renderer draws it in place; nothing is copied per frame.
 //
 // Clipping is cheap by construction. The vertex buffer holds one ring per spline sample plus
 // spare rings at both ends, and the index buffer holds the quads between every pair of
@@ -54,7 +54,9 @@ public:
     void SetClipRange(double from, double to);
 
     const std::shared_ptr<Engine::Mesh>& mesh() const { return m_mesh; }
-    Engine::MeshRenderer* meshRenderer() const { return m_renderer.Get(); }
+    // The renderer that draws the mesh: the object's MeshRenderer, added if it has none (in
+    // Awake, or at the first call, whichever comes first). Its material's colour is the stroke's.
+    Engine::MeshRenderer* meshRenderer();
     // Ring count of the built mesh (0 before the first build or without a usable spline).
     int ringCount() const { return int(m_frames.size()); }
     bool built() const { return m_built; }
@@ -97,6 +99,7 @@ private:
     double m_clipFrom = 0.0, m_clipTo = 1.0;
     bool m_needsBuild = true;
     bool m_built = false;
+    bool m_rendererAttached = false;
     uint64_t m_builtVersion = 0;
     const SplineComputer* m_builtFrom = nullptr;
 

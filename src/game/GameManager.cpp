@@ -1,18 +1,214 @@
 #include "src/game/GameManager.h"
 
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
+#include "engine/log/Debug.h"
+#include "engine/random/Random.h"
 #include "engine/render/Material.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "src/ads/AdsManager.h"
+#include "src/analytics/AnalyticsManager.h"
+#include "src/game/AppConstants.h"
+#include "src/game/Delegates.h"
+#include "src/game/LevelAssetBuilder.h"
 #include "src/game/LineTracer.h"
+#include "src/platform/MobileToast.h"
+#include "src/presentation/SoundManager.h"
+#include "src/remote_config/FirebaseInitialize.h"
+
+namespace {
+constexpr const char* kSavedLevelIndex = "SavedLevelIndex";
+}
 
 void GameManager::Awake() { Instance = this; }
 
+void GameManager::OnDestroy() {
+    if (Instance.Get() == this) Instance = nullptr;
+}
+
 void GameManager::Start() {
+    if (FirebaseInitialize* remote = FirebaseInitialize::Instance.Get()) LevelsOrder = remote->levelList.Level;
+    if (loadLevelsOnStart) InitializeGameplay();
     // The day theme applies at start; the experiments may switch it afterwards.
     SetDayNightMode(false);
 }
 
-void GameManager::OnDestroy() {
-    if (Instance.Get() == this) Instance = nullptr;
+std::string GameManager::LevelLabel() { return "Level" + std::to_string(currentLevelIndex); }
+
+void GameManager::InitializeGameplay() {
+    currentLevelIndex = Engine::PlayerPrefs::GetInt(kSavedLevelIndex, startingLevel);
+    if (currentLevelIndex < 1) {
+        // A stored number below 1 cannot index the level order; it can only come from a
+        // damaged or hand-edited store.
+        Engine::Debug::LogWarning("Stored level number " + std::to_string(currentLevelIndex) + " is invalid; starting at " +
+                                  std::to_string(startingLevel));
+        currentLevelIndex = startingLevel;
+    }
+    if (!isMaxLevelCalculated) {
+        maxPlayableLevel = CalculateMaxPlayableLevel();
+        isMaxLevelCalculated = true;
+    }
+    InitializeShuffledLevelIndices();
+    if (currentLevelIndex > maxPlayableLevel)
+        LoadRandomLevel();
+    else
+        LoadLevel();
+}
+
+bool GameManager::DoesLevelExist(int32_t levelIndex) {
+    return Engine::Resources::Load<Engine::Prefab>(LevelAssetBuilder::AssetPath(levelIndex)) != nullptr;
+}
+
+int32_t GameManager::CalculateMaxPlayableLevel() {
+    int32_t n = 0;
+    while (DoesLevelExist(n + 1)) ++n;
+    return n;
+}
+
+void GameManager::InitializeShuffledLevelIndices() {
+    shuffledLevelIndices.clear();
+    for (int32_t i = 1; i <= maxPlayableLevel; ++i) shuffledLevelIndices.push_back(i);
+    ShuffleArray(shuffledLevelIndices);
+}
+
+void GameManager::ShuffleArray(std::vector<int32_t>& list) {
+    int m = int(list.size());
+    while (m > 1) {
+        const int k = Engine::Random::Range(0, m);
+        --m;
+        std::swap(list[size_t(m)], list[size_t(k)]);
+    }
+}
+
+void GameManager::LoadAsset(int32_t assetNumber) {
+    const std::string path = LevelAssetBuilder::AssetPath(assetNumber);
+    auto prefab = Engine::Resources::Load<Engine::Prefab>(path);
+    if (prefab) {
+        levelSpawnPoint = levelSpawnPoint_WithAds;
+        const Engine::Vector3 at = levelSpawnPoint ? levelSpawnPoint->transform().position() : Engine::Vector3{};
+        currentLevelInstance = Engine::Instantiate(*prefab, at);
+    } else {
+        Engine::Debug::LogError("Level not found: " + path);
+    }
+    Delegates::OnGameStartEvent.Invoke();
+}
+
+void GameManager::LoadLevel() {
+    const int32_t index = currentLevelIndex - 1;
+    int32_t asset = currentLevelIndex;
+    if (index >= 0 && index < int32_t(LevelsOrder.size())) {
+        asset = LevelsOrder[size_t(index)];
+    } else {
+        // The order is shorter than the authored levels: reading past its end would be
+        // undefined; play the asset of the same number instead.
+        Engine::Debug::LogWarning("Level order has no entry for level " + std::to_string(currentLevelIndex) +
+                                  "; playing asset " + std::to_string(asset));
+    }
+    LoadAsset(asset);
+}
+
+void GameManager::LoadRandomLevel(int32_t randomLevelIndex) { LoadAsset(randomLevelIndex); }
+
+void GameManager::LoadRandomLevel() {
+    if (shuffledLevelIndices.empty()) {
+        // No authored level at all: there is nothing to cycle through.
+        Engine::Debug::LogError("Level not found: no authored levels to cycle through");
+        Delegates::OnGameStartEvent.Invoke();
+        return;
+    }
+    if (shuffledIndex >= int32_t(shuffledLevelIndices.size())) shuffledIndex = 0;
+    const int32_t n = shuffledLevelIndices[size_t(shuffledIndex)];
+    ++shuffledIndex;
+    lastRandomLevelIndex = n;
+    LoadRandomLevel(n);
+}
+
+void GameManager::PlayClick() {
+    if (SoundManager* sound = SoundManager::instance.Get()) sound->PlaySFX_UI(sound->gameSoundSFX.buttonClickSound, 1.0f);
+}
+
+void GameManager::DestroyCurrentLevel() {
+    if (Engine::GameObject* level = currentLevelInstance.Get()) {
+        // The old level stops receiving calls at once and is gone at the end of the frame.
+        Engine::Object::Destroy(level);
+    }
+    currentLevelInstance = nullptr;
+    Engine::Resources::UnloadUnusedAssets();
+}
+
+void GameManager::RestartLevel() {
+    PlayClick();
+    if (AppConstants::ShowAdOnRetryLevel) {
+        if (AdsManager* ads = AdsManager::Instance.Get()) {
+            ads->MrecStatus = false;
+            ads->ShowInterstitial("RetryLevel");
+        }
+    }
+    DestroyCurrentLevel();
+    if (currentLevelIndex <= maxPlayableLevel || lastRandomLevelIndex == -1)
+        LoadLevel();
+    else
+        LoadRandomLevel(lastRandomLevelIndex);
+    AnalyticsManager::ReportCustomEvent(AnalyticsType::GameData, {LevelLabel(), "RetryLevel"});
+    Delegates::OnGameRestartEvent.Invoke();
+}
+
+void GameManager::ProceedToNextLevel() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (ads) ads->MrecStatus = false;
+    if (!(AppConstants::skipAdOnFirstLevel && currentLevelIndex <= 1))
+        if (ads) ads->ShowInterstitial("LevelNextBtn");
+    ++currentLevelIndex;
+    Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
+    PlayClick();
+    DestroyCurrentLevel();
+    if (currentLevelIndex > maxPlayableLevel)
+        LoadRandomLevel();
+    else
+        LoadLevel();
+    Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
+    Engine::PlayerPrefs::Save();
+    Delegates::OnGameRestartEvent.Invoke();
+}
+
+void GameManager::SkipCurrentLevel() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (!ads || !ads->HasRewarded()) {
+        MobileToast::Show("Sorry, No Video Available!", true);
+        return;
+    }
+    Engine::Action<> reward;
+    reward.Subscribe(this, &GameManager::OnSkipLevel);
+    ads->ShowRewarded(reward, "SkipLevel");
+}
+
+void GameManager::OnSkipLevel() {
+    PlayClick();
+    AnalyticsManager::ReportCustomEvent(AnalyticsType::GameData, {LevelLabel(), "SkipLevel"});
+    DestroyCurrentLevel();
+    ++currentLevelIndex;
+    if (currentLevelIndex > maxPlayableLevel)
+        LoadRandomLevel();
+    else
+        LoadLevel();
+    Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
+    Engine::PlayerPrefs::Save();
+}
+
+void GameManager::ShowHint() {
+    PlayClick();
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (ads && ads->HasRewarded())
+        ads->ShowRewarded(Delegates::OnHintShown, "HintBtn");
+    else
+        MobileToast::Show("Sorry, No Video Available!", true);
+}
+
+void GameManager::ResetGameProgress() {
+    Engine::PlayerPrefs::SetInt(kSavedLevelIndex, 1);
+    currentLevelIndex = 1;
+    ProceedToNextLevel();
 }
 
 const DayNightModeTheme& GameManager::CurrentTheme() {
@@ -38,5 +234,7 @@ void GameManager::UpdateDayNightThemeData() {
     if (auto* cam = Engine::Camera::main()) cam->backgroundColor = currentMode->backgroundColor;
     if (auto* tracer = LineTracer::Instance.Get(); tracer && tracer->shapeBaseMaterial)
         tracer->shapeBaseMaterial->color = currentMode->baseLineColor;
+    // The HUD's texts, images and button sprites.
+    if (onThemeApplied) onThemeApplied(*currentMode);
     if (hintMaterial) hintMaterial->color = currentMode->tutorialHintLineColor;
 }

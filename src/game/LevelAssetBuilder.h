@@ -30,4 +30,6 @@ public:
 
 private:
     static Engine::GameObject* Build(const LevelDefinition& level, Engine::GameObject* parent);
+    static class HintIndicationScript* BuildHint(const LevelDefinition& level, const LevelHintDef& hint,
+                                                 Engine::GameObject* segmentsObject, Engine::GameObject* root);
 };

@@ -21,9 +21,10 @@ void RouteSwitch::OnNodePass(const std::vector<Splines::NodeConnection>& passed)
     Splines::SplineComputer* current = follower->spline();
     if (!node || !current) return;
 
-    // Distance already travelled past the node on the spline we came along.
-    const int count = current->pointCount();
-    const double nodePercent = count > 1 ? double(passed.front().pointIndex) / double(count - 1) : 0.0;
+    // Distance already travelled past the node on the spline we came along. The node's
+    // percent is where its point lies on the curve (an index ratio is that only for evenly
+    // spaced points).
+    const double nodePercent = current->GetPointPercent(passed.front().pointIndex);
     const double travelled = current->CalculateLength(nodePercent, follower->GetPercent());
 
     const auto& connections = node->GetConnections();
@@ -32,8 +33,7 @@ void RouteSwitch::OnNodePass(const std::vector<Splines::NodeConnection>& passed)
     Splines::SplineComputer* next = pick.spline.Get();
     if (!next) return;
     follower->SetSpline(next);
-    const int nextCount = next->pointCount();
-    const double start = nextCount > 1 ? double(pick.pointIndex) / double(nextCount - 1) : 0.0;
+    const double start = next->GetPointPercent(pick.pointIndex);
     const double percent = next->Travel(start, travelled, follower->direction);
     follower->RebuildImmediate();
     follower->SetPercent(percent, false, false);

@@ -9,7 +9,7 @@
 #include "kits/splines/SplineComputer.h"
 #include "kits/splines/SplineRenderer.h"
 #include "kits/splines/TubeGenerator.h"
-#include "tests/kits/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EngineTest.h"
 
 using Engine::GameObject;
@@ -83,6 +83,14 @@ TEST_F(SplineMeshTest, TheTubeSharesItsMeshWithTheObjectsRenderer) {
     EXPECT_EQ(tube->meshRenderer(), path->GetComponent<Engine::MeshRenderer>());
     EXPECT_EQ(tube->meshRenderer()->mesh, tube->mesh());
     EXPECT_TRUE(tube->built());
+    // Inside a prefab build, before any Awake, the renderer is there to be given a material.
+    rt().BeginBuild();
+    auto* line = GameObject::Create("base line")->AddComponent<SplineRenderer>();
+    ASSERT_NE(line->meshRenderer(), nullptr);
+    line->meshRenderer()->material()->color = Engine::Color::Red();
+    rt().EndBuild();
+    EXPECT_EQ(line->meshRenderer()->mesh, line->mesh());
+    EXPECT_EQ(line->gameObject()->GetComponents<Engine::MeshRenderer>().size(), 1u);
 }
 
 TEST_F(SplineMeshTest, ClipRangeDecidesWhatTheTubeShows) {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "kits/splines/SplineComputer.h"
-#include "tests/kits/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EngineTest.h"
 
 using Engine::Vector3;
@@ -152,9 +151,6 @@ Errors Measure(SplineComputer& s, const Reference& ref, const std::vector<Vector
         Reference::Answer a = ref.Closest(p);
         double d = (s.curve().EvaluatePosition(r.percent) - p).Magnitude();
         e.distance = std::max(e.distance, std::fabs(d - a.distance));
-        if (mode == EvaluateMode::Cached && std::getenv("SPLINE_DEBUG") && std::fabs(d - a.distance) > 1e-6)
-            std::printf("query (%g, %g, %g): got %.9f d %.9f, ref %.9f d %.9f unique %d\n", q.x, q.y, q.z, r.percent, d,
-                        a.percent, a.distance, int(a.unique));
         ++e.queries;
         if (a.unique) {
             e.percent = std::max(e.percent, std::fabs(r.percent - a.percent));

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "kits/tween/TransformTweens.h"
 #include "kits/tween/Tween.h"
-#include "tests/kits/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/EngineTest.h"
 
 using namespace Engine;

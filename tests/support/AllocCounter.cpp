@@ -1,4 +1,4 @@
-#include "tests/kits/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <cstdlib>
 #include <new>

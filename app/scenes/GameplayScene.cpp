@@ -1,0 +1,33 @@
+#include "app/scenes/GameplayScene.h"
+
+#include "app/scenes/LevelScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "src/ads/AdsManager.h"
+#include "src/game/GameManager.h"
+#include "src/game/LevelAssetBuilder.h"
+#include "src/presentation/SoundManager.h"
+#include "src/remote_config/FirebaseInitialize.h"
+
+void GameplayScene::Register(const SceneSettings& settings) {
+    LevelAssetBuilder::Register();
+    Engine::Runtime::Get().RegisterScene(kBuildIndex, kName, [settings] { Build(settings); });
+}
+
+void GameplayScene::EnsureServices(const SceneSettings& settings) {
+    if (!FirebaseInitialize::Instance) {
+        auto* remote = Engine::GameObject::Create("FirebaseInitialize")->AddComponent<FirebaseInitialize>();
+        remote->levelList.Level = settings.levelsOrder;
+    }
+    if (!AdsManager::Instance) Engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    if (!SoundManager::instance) Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+}
+
+void GameplayScene::Build(const SceneSettings& settings) {
+    EnsureServices(settings);
+    GameManager* gm = LevelScene::BuildCommon(settings).gameManager;
+    Engine::GameObject* spawn = Engine::GameObject::Create("LevelSpawnPoint");
+    spawn->transform().localPosition = settings.levelSpawnPoint;
+    gm->levelSpawnPoint_WithAds = spawn;
+    gm->startingLevel = settings.startingLevel;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "app/scenes/SceneSettings.h"
+
+// The Gameplay scene (build index 1): camera, event system, the game manager with its
+// spawn point, themes, hint material and transition effect. Services of the Loading scene
+// that are missing (a run that starts here) are created so that the level flow works alone.
+struct GameplayScene {
+    static constexpr int kBuildIndex = 1;
+    static constexpr const char* kName = "Gameplay";
+    static void Register(const SceneSettings& settings);
+    static void Build(const SceneSettings& settings);
+    // The services the Loading scene would have made: remote values (with the scene's level
+    // order), the ads facade, the sound manager. Each is made only when absent.
+    static void EnsureServices(const SceneSettings& settings);
+};

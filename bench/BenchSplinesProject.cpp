@@ -1,0 +1,111 @@
+// Projection of a touch onto a path segment: the cached projection that the line tracer uses
+// every frame for every untraced segment, beside the cache-free method (split the spline into
+// equal parts, refine around the nearest; resolution 4, 2 iterations) on the same queries.
+// Each benchmark reports its largest percent and distance errors over the query set against a
+// dense brute-force reference, so speed is compared at known accuracy.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "kits/splines/SplineComputer.h"
+
+namespace {
+
+using Engine::Vector3;
+using Splines::EvaluateMode;
+using Splines::SplineComputer;
+using Splines::SplinePoint;
+using Splines::SplineSample;
+using Splines::Vec3d;
+
+struct Fixture {
+    SplineComputer* spline = nullptr;
+    std::vector<Vector3> queries;
+
+    Fixture() {
+        Engine::Runtime::Reset();
+        // A typical curved segment of a level: two nodes 4 units apart and one point between.
+        auto* go = Engine::GameObject::Create("segment");
+        spline = go->AddComponent<SplineComputer>();
+        spline->SetPoints(std::vector<SplinePoint>{SplinePoint({-2, 1.5f, 0}), SplinePoint({0, 2.5f, 0}),
+                                                   SplinePoint({2, 1.5f, 0})});
+        spline->updateMode = Splines::UpdateMode::None;
+        spline->RebuildImmediate();
+        // A finger moving along and across the segment, and past both ends.
+        for (int i = 0; i < 256; ++i) {
+            float t = -0.15f + 1.3f * i / 255.0f;
+            Vector3 on = spline->EvaluatePosition(std::clamp(double(t), 0.0, 1.0));
+            float off = 0.6f * std::sin(i * 0.37f);
+            queries.push_back({on.x + (t < 0 ? t * 4 : t > 1 ? (t - 1) * 4 : 0), on.y + off, 0});
+        }
+    }
+
+    // Brute force: 20,000 evaluations, then golden-section search in double precision.
+    void Reference(const Vector3& q, double& percent, double& distance) const {
+        const Splines::SplineCurve& c = spline->curve();
+        Vec3d p(q);
+        const int n = 20000;
+        int best = 0;
+        double bestD = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= n; ++i) {
+            double d = (c.EvaluatePosition(double(i) / n) - p).Magnitude();
+            if (d < bestD) bestD = d, best = i;
+        }
+        auto dist = [&](double x) { return (c.EvaluatePosition(x) - p).Magnitude(); };
+        double lo = std::max(0.0, (best - 1.0) / n), hi = std::min(1.0, (best + 1.0) / n);
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int it = 0; it < 100; ++it) {
+            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            if (dist(x1) < dist(x2)) hi = x2; else lo = x1;
+        }
+        percent = 0.5 * (lo + hi);
+        for (double end : {0.0, 1.0})
+            if (dist(end) <= dist(percent)) percent = end;
+        distance = dist(percent);
+    }
+
+    void MeasureErrors(EvaluateMode mode, benchmark::State& state) const {
+        double worstPercent = 0, worstDistance = 0;
+        SplineSample r;
+        for (const Vector3& q : queries) {
+            double refP, refD;
+            Reference(q, refP, refD);
+            spline->Project(q, r, 0.0, 1.0, mode, 4);
+            double d = (spline->curve().EvaluatePosition(r.percent) - Vec3d(q)).Magnitude();
+            worstPercent = std::max(worstPercent, std::fabs(r.percent - refP));
+            worstDistance = std::max(worstDistance, std::fabs(d - refD));
+        }
+        state.counters["maxPercentError"] = worstPercent;
+        state.counters["maxDistanceError"] = worstDistance;
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void RunProjection(benchmark::State& state, EvaluateMode mode) {
+    Fixture& f = Shared();
+    SplineSample r;
+    size_t i = 0;
+    for (auto _ : state) {
+        f.spline->Project(f.queries[i], r, 0.0, 1.0, mode, 4);
+        benchmark::DoNotOptimize(r.percent);
+        i = (i + 1) & 255;
+    }
+    f.MeasureErrors(mode, state);
+}
+
+void BM_ProjectCached(benchmark::State& state) { RunProjection(state, EvaluateMode::Cached); }
+void BM_ProjectUncached(benchmark::State& state) { RunProjection(state, EvaluateMode::Calculate); }
+
+}  // namespace
+
+BENCHMARK(BM_ProjectCached);
+BENCHMARK(BM_ProjectUncached);

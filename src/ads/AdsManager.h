@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Action.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+// The ads facade the game calls. This is its state before any ad network has started: no
+// network has an ad loaded, so nothing is ever shown and no rewarded ad is ready. The ads work
+// adds the networks, the start-up sequence and the pacing timers behind the same calls.
+class AdsManager : public Engine::Component {
+public:
+    static inline Engine::Handle<AdsManager> Instance;
+
+    // The medium rectangle is showing (the game clears it before its interstitial requests).
+    bool MrecStatus = false;
+
+    // A paced interstitial for the placement; shown only when a network has one loaded.
+    void ShowInterstitial(const std::string& placementName);
+    // A rewarded ad for the placement; `UserReward` runs when the reward is earned.
+    void ShowRewarded(Engine::Action<> UserReward, const std::string& placementName);
+    // Whether either network has a rewarded ad loaded (starts no load).
+    bool HasRewarded() const;
+    // Runs the pending reward once, then forgets it (called by the networks).
+    void InvokeReward();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Engine::Action<> m_pendingReward;
+    bool m_hasPendingReward = false;
+};
