@@ -39,7 +39,7 @@ int LevelToolCommands::Validate(const std::string& dir, std::ostream& out, std::
     std::vector<std::string> faults = validator.CheckDirectory(dir, &checked);
     for (const std::string& f : faults) out << f << "\n";
     if (!faults.empty()) {
-        err << faults.size() << " fault" << (faults.size() == 1 ? "" : "s") << " in " << checked << " levels of " << dir
+        out << faults.size() << " fault" << (faults.size() == 1 ? "" : "s") << " in " << checked << " levels of " << dir
             << "\n";
         return 1;
     }

@@ -79,11 +79,10 @@ std::string StrokeSolver::Check(const Search& s, Leg expected, bool last) const 
     if (t.failed && t.blockedNode >= 0)
         return "the stroke runs into a dead end at node " + Quote(nodes[size_t(t.blockedNode)].id);
     if (t.failed) return "the attempt fails";
-    if (last) return "segment " + std::to_string(expected.segment) + " is not completed at its end";
-    if (t.current != expected.segment)
+    if (!last && t.current != expected.segment)
         return "the stroke slips into segment " + std::to_string(t.current) + " instead of segment " +
                std::to_string(expected.segment);
-    if (t.traceFromEnd == expected.forward)
+    if (!last && t.traceFromEnd == expected.forward)
         return "segment " + std::to_string(expected.segment) + " is entered from the wrong end";
     std::vector<uint8_t> walked(size_t(m_geometry->segmentCount()), 0);
     for (const Leg& leg : s.legs) walked[size_t(leg.segment)] = 1;
@@ -95,6 +94,7 @@ std::string StrokeSolver::Check(const Search& s, Leg expected, bool last) const 
     for (int i = 0; i < m_geometry->segmentCount(); ++i)
         if (!walked[size_t(i)] && t.permanent[size_t(i)])
             return "segment " + std::to_string(i) + " is completed before its turn";
+    if (last) return "segment " + std::to_string(expected.segment) + " is not completed at its end";
     return {};
 }
 

@@ -33,9 +33,6 @@ using Engine::Vector3;
 std::string LevelAssetBuilder::AssetPath(int assetNumber) { return "Levels/Level " + std::to_string(assetNumber); }
 
 void LevelAssetBuilder::Register() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
     Engine::Resources::RegisterBuilder("json", [](const std::string& path, const std::string& text) -> std::shared_ptr<Engine::Asset> {
         if (path.rfind("Levels/", 0) != 0) return nullptr;
         return FromText(path, text);

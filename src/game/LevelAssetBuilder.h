@@ -19,7 +19,7 @@ class GameObject;
 //     Hint                     (when the file has one) the hint spline, its renderer and marker
 class LevelAssetBuilder {
 public:
-    // Makes "Levels/..." paths load as level prefabs. Idempotent.
+    // Makes "Levels/..." paths load as level prefabs. Once per set-up of the asset loader.
     static void Register();
     // Reads and checks a level file; on a fault logs one line naming the file and the fault
     // and returns null.
