@@ -2,6 +2,9 @@
 
 #include "app/levels/LevelSketch.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace LevelTool {
 
 namespace {
@@ -148,14 +151,21 @@ LevelDefinition Umbrella() {
 
 LevelDefinition HeartWithArrow() {
     LevelSketch s("Heart with an arrow");
-    int top = s.Node(0.4f, 2.4f), bottom = s.Node(0.4f, -3.0f), l = s.Node(-2.9f, 1.8f), r = s.Node(3.7f, 1.8f);
-    s.Curve(top, l, {{-0.2f, 3.6f}, {-1.4f, 4.1f}, {-2.6f, 3.3f}});
-    s.Curve(l, bottom, {{-2.5f, 0.2f}, {-1.0f, -1.5f}});
-    s.Curve(bottom, r, {{1.8f, -1.5f}, {3.3f, 0.2f}});
-    s.Curve(r, top, {{3.4f, 3.3f}, {2.2f, 4.1f}, {1.0f, 3.6f}});
-    int tail = s.Node(-4.3f, -3.2f), tip = s.Node(4.3f, 4.0f), h1 = s.Node(3.0f, 4.2f), h2 = s.Node(4.1f, 2.7f);
-    s.Line(tail, tip);
-    s.Path({tip, h1, h2, tip});
+    // The arrow runs through the heart and meets its outline at p and q.
+    int top = s.Node(-0.2f, 2.7f), bottom = s.Node(-0.2f, -3.3f), l = s.Node(-3.6f, 2.0f), r = s.Node(3.2f, 2.0f),
+        p = s.Node(-2.15f, -1.15f), q = s.Node(3.05f, 3.57f);
+    s.Curve(top, l, {{-0.8f, 4.0f}, {-2.2f, 4.5f}, {-3.3f, 3.6f}});
+    s.Curve(l, p, {{-3.2f, 0.2f}});
+    s.Curve(p, bottom, {{-1.1f, -2.3f}});
+    s.Curve(bottom, r, {{1.5f, -1.6f}, {3.0f, 0.3f}});
+    s.Curve(r, q, {{3.35f, 2.9f}});
+    s.Curve(q, top, {{2.2f, 4.35f}, {1.0f, 4.3f}, {0.3f, 3.7f}});
+    int tail = s.Node(-4.4f, -3.2f), m = s.Node(3.44f, 3.93f), tip = s.Node(4.4f, 4.8f), h1 = s.Node(2.97f, 4.45f),
+        h2 = s.Node(3.91f, 3.41f);
+    s.Line(tail, p);
+    s.Line(p, q);
+    s.Line(q, m);
+    s.Path({m, h1, tip, h2, m});
     return s.Build();
 }
 
@@ -171,6 +181,412 @@ LevelDefinition Mushroom() {
     s.Line(bl, br);
     s.Curve(br, sr, {{1.5f, -1.8f}});
     return s.Build();
+}
+
+LevelDefinition Bell() {
+    LevelSketch s("Bell");
+    int sl = s.Node(-1.8f, 2.4f), h1 = s.Node(-0.7f, 3.5f), h2 = s.Node(0.7f, 3.5f), sr = s.Node(1.8f, 2.4f),
+        rl = s.Node(-3.8f, -2.6f), rr = s.Node(3.8f, -2.6f);
+    s.Curve(sl, h1, {{-1.4f, 3.2f}});
+    s.Curve(h1, h2, {{0.0f, 3.75f}});
+    s.Curve(h2, sr, {{1.4f, 3.2f}});
+    s.Arc(h1, h2, -1.1f);
+    s.Curve(sr, rr, {{2.1f, -0.4f}, {3.0f, -1.9f}});
+    s.Curve(rr, rl, {{0.0f, -3.4f}});
+    s.Curve(rl, sl, {{-3.0f, -1.9f}, {-2.1f, -0.4f}});
+    return s.Build();
+}
+
+LevelDefinition Crown() {
+    LevelSketch s("Crown");
+    int bl = s.Node(-3.8f, -2.8f), br = s.Node(3.8f, -2.8f), bls = s.Node(-3.8f, -1.0f), brs = s.Node(3.8f, -1.0f),
+        p1 = s.Node(-4.3f, 3.6f), v1 = s.Node(-2.1f, 0.9f), p2 = s.Node(0, 4.6f), v2 = s.Node(2.1f, 0.9f),
+        p3 = s.Node(4.3f, 3.6f);
+    s.Line(bl, br);
+    s.Path({bl, bls, p1, v1, p2, v2, p3, brs, br});
+    s.Curve(bls, brs, {{0.0f, -0.4f}});
+    return s.Build();
+}
+
+LevelDefinition IceCream() {
+    LevelSketch s("Ice cream");
+    int t = s.Node(0, -5.5f), cl = s.Node(-2.8f, 0.2f), cr = s.Node(2.8f, 0.2f), l1 = s.Node(-1.88f, -1.68f),
+        l2 = s.Node(-0.95f, -3.56f), r1 = s.Node(1.88f, -1.68f), r2 = s.Node(0.95f, -3.56f);
+    s.Path({cl, l1, l2, t, r2, r1, cr});
+    s.Path({l1, r1, l2, r2});
+    s.Curve(cr, cl, {{3.2f, 2.4f}, {1.6f, 4.0f}, {-1.6f, 4.0f}, {-3.2f, 2.4f}});
+    return s.Build();
+}
+
+LevelDefinition Tent() {
+    LevelSketch s("Tent");
+    int bl = s.Node(-4.0f, -3.4f), br = s.Node(4.0f, -3.4f), a = s.Node(0, 2.2f), d1 = s.Node(-1.3f, -3.4f),
+        d2 = s.Node(1.3f, -3.4f), da = s.Node(0, -0.6f), f2 = s.Node(0, 4.0f), p = s.Node(0, 5.6f),
+        f1 = s.Node(2.8f, 4.9f);
+    s.Path({bl, a, br, d2, da, d1, bl});
+    s.Path({a, f2, p});
+    s.Curve(p, f1, {{1.4f, 5.6f}});
+    s.Curve(f1, f2, {{1.4f, 4.2f}});
+    return s.Build();
+}
+
+LevelDefinition Lighthouse() {
+    LevelSketch s("Lighthouse");
+    int bl = s.Node(-2.2f, -4.8f), br = s.Node(2.2f, -4.8f), s1l = s.Node(-1.8f, -1.6f), s1r = s.Node(1.8f, -1.6f),
+        tl = s.Node(-1.3f, 1.6f), tr = s.Node(1.3f, 1.6f), ll = s.Node(-1.3f, 3.4f), lr = s.Node(1.3f, 3.4f),
+        apex = s.Node(0, 5.2f);
+    s.Path({bl, br, s1r, tr, lr, apex, ll, tl, s1l, bl});
+    s.Curve(s1l, s1r, {{0.0f, -1.2f}});
+    return s.Build();
+}
+
+LevelDefinition Key() {
+    LevelSketch s("Key");
+    const V c{-2.6f, 0.5f};
+    int n1 = s.Node(-1.0f, 0.5f), n2 = s.Node(-3.4f, 1.89f), n3 = s.Node(-3.4f, -0.89f);
+    s.ArcAround(n1, n2, c, true, 2);
+    s.ArcAround(n2, n3, c, true, 2);
+    s.ArcAround(n3, n1, c, true, 2);
+    int s1 = s.Node(0.9f, 0.5f), s2 = s.Node(2.5f, 0.5f), e = s.Node(4.3f, 0.5f), t1 = s.Node(1.7f, -1.2f),
+        u1 = s.Node(3.0f, -1.6f), u2 = s.Node(3.9f, -1.6f);
+    s.Path({n1, s1, s2, e});
+    s.Path({s1, t1, s2});
+    s.Path({s2, u1, u2, e});
+    return s.Build();
+}
+
+LevelDefinition Rocket() {
+    LevelSketch s("Rocket");
+    int n = s.Node(0, 5.8f), l = s.Node(-1.4f, 2.8f), r = s.Node(1.4f, 2.8f), ls = s.Node(-1.4f, -1.0f),
+        rs = s.Node(1.4f, -1.0f), bl = s.Node(-1.4f, -3.0f), br = s.Node(1.4f, -3.0f), fl = s.Node(-3.2f, -3.9f),
+        fr = s.Node(3.2f, -3.9f);
+    s.Curve(n, l, {{-1.05f, 4.6f}});
+    s.Curve(n, r, {{1.05f, 4.6f}});
+    s.Path({l, ls, bl, br, rs, r});
+    s.Path({ls, fl, bl});
+    s.Path({rs, fr, br});
+    s.Curve(bl, br, {{-0.8f, -4.3f}, {0.0f, -5.6f}, {0.8f, -4.3f}});
+    return s.Build();
+}
+
+LevelDefinition Butterfly() {
+    LevelSketch s("Butterfly");
+    int h = s.Node(0, 2.4f), m = s.Node(0, 0.4f), d = s.Node(0, -2.8f), ul = s.Node(-4.2f, 4.4f),
+        ur = s.Node(4.2f, 4.4f), ll = s.Node(-3.6f, -3.4f), lr = s.Node(3.6f, -3.4f), a1 = s.Node(-1.5f, 5.6f),
+        a2 = s.Node(1.5f, 5.6f);
+    s.Curve(h, ul, {{-1.4f, 4.0f}});
+    s.Curve(ul, m, {{-4.0f, 1.4f}});
+    s.Curve(h, ur, {{1.4f, 4.0f}});
+    s.Curve(ur, m, {{4.0f, 1.4f}});
+    s.Curve(m, ll, {{-2.8f, -0.3f}});
+    s.Curve(ll, d, {{-1.6f, -3.9f}});
+    s.Curve(m, lr, {{2.8f, -0.3f}});
+    s.Curve(lr, d, {{1.6f, -3.9f}});
+    s.Line(h, m);
+    s.Line(m, d);
+    s.Curve(h, a1, {{-0.5f, 4.0f}, {-1.3f, 4.9f}});
+    s.Curve(a1, a2, {{0.0f, 4.7f}});
+    s.Curve(a2, h, {{1.3f, 4.9f}, {0.5f, 4.0f}});
+    return s.Build();
+}
+
+LevelDefinition Tree() {
+    LevelSketch s("Tree");
+    int l1 = s.Node(-4.0f, -2.6f), p1 = s.Node(-1.6f, -0.4f), l2 = s.Node(-3.2f, -0.4f), p2 = s.Node(-1.2f, 1.9f),
+        l3 = s.Node(-2.3f, 1.9f), apex = s.Node(0, 5.4f), r3 = s.Node(2.3f, 1.9f), q2 = s.Node(1.2f, 1.9f),
+        r2 = s.Node(3.2f, -0.4f), q1 = s.Node(1.6f, -0.4f), r1 = s.Node(4.0f, -2.6f), t2 = s.Node(0.7f, -2.6f),
+        t1 = s.Node(-0.7f, -2.6f), b1 = s.Node(-0.7f, -5.0f), b2 = s.Node(0.7f, -5.0f);
+    s.Path({t1, l1, p1, l2, p2, l3, apex, r3, q2, r2, q1, r1, t2, b2, b1, t1});
+    s.Curve(p1, q2, {{-0.3f, 0.1f}, {0.6f, 0.9f}});
+    return s.Build();
+}
+
+LevelDefinition Car() {
+    LevelSketch s("Car");
+    int f = s.Node(-4.3f, -1.6f), fh = s.Node(-4.3f, 0.2f), ws = s.Node(-2.0f, 0.5f), rf = s.Node(-1.0f, 2.4f),
+        rr = s.Node(2.0f, 2.4f), bw = s.Node(3.0f, 0.5f), tr = s.Node(4.3f, 0.2f), r = s.Node(4.3f, -1.6f);
+    s.Path({f, fh, ws, rf, rr, bw, tr, r});
+    s.Line(ws, bw);
+    int last = f;
+    for (float cx : {-2.3f, 2.3f}) {
+        int a = s.Node(cx - 0.9f, -1.6f), b = s.Node(cx + 0.9f, -1.6f), c = s.Node(cx, -2.5f);
+        s.Line(last, a);
+        s.ArcAround(a, b, {cx, -1.6f}, false, 2);
+        s.Line(a, b);
+        s.ArcAround(a, c, {cx, -1.6f}, true, 1);
+        s.ArcAround(c, b, {cx, -1.6f}, true, 1);
+        last = b;
+    }
+    s.Line(last, r);
+    return s.Build();
+}
+
+LevelDefinition Castle(bool flag) {
+    LevelSketch s(flag ? "Castle with a flag" : "Castle");
+    const std::vector<V> outline = {{-4.2f, -4.0f}, {-4.2f, 3.0f}, {-3.5f, 3.0f}, {-3.5f, 2.3f}, {-2.7f, 2.3f},
+                                    {-2.7f, 3.0f},  {-2.0f, 3.0f}, {-2.0f, 1.0f}, {-1.2f, 1.0f}, {-1.2f, 1.7f},
+                                    {-0.4f, 1.7f},  {-0.4f, 1.0f}, {0.4f, 1.0f},  {0.4f, 1.7f},  {1.2f, 1.7f},
+                                    {1.2f, 1.0f},   {2.0f, 1.0f},  {2.0f, 3.0f},  {2.7f, 3.0f},  {2.7f, 2.3f},
+                                    {3.5f, 2.3f},   {3.5f, 3.0f},  {4.2f, 3.0f},  {4.2f, -4.0f}, {1.0f, -4.0f},
+                                    {-1.0f, -4.0f}};
+    std::vector<int> n;
+    for (V p : outline) n.push_back(s.Node(p.x, p.y));
+    for (size_t i = 0; i + 1 < n.size(); ++i) {
+        if (i == n.size() - 2)
+            s.Curve(n[i], n[i + 1], {{0.9f, -2.4f}, {0.0f, -1.8f}, {-0.9f, -2.4f}});
+        else
+            s.Line(n[i], n[i + 1]);
+    }
+    s.Line(n.back(), n.front());
+    if (flag) {
+        // A pole on the left tower's inner merlon with a pennant.
+        int f2 = s.Node(-2.35f, 4.3f), p = s.Node(-2.35f, 5.6f), f1 = s.Node(-0.2f, 5.0f);
+        s.Path({n[6], f2, p});
+        s.Curve(p, f1, {{-1.3f, 5.5f}});
+        s.Curve(f1, f2, {{-1.3f, 4.4f}});
+    }
+    return s.Build();
+}
+
+// ---- geometric families ----------------------------------------------------------------
+
+constexpr V kCentre{0, 0.5f};
+
+// A regular polygon with its star polygons: every `steps` value joins each corner to the one
+// that many places on.
+LevelDefinition StarPolygon(const char* name, int n, std::vector<int> steps, float radius = 4.3f, V centre = kCentre) {
+    LevelSketch s(name);
+    std::vector<int> p = s.Ring(centre, radius, n, 90);
+    for (int k : steps) {
+        std::vector<uint8_t> done(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            // For an even n and k = n / 2 each diameter appears once.
+            int j = (i + k) % n;
+            if (2 * k == n && done[size_t(j)]) continue;
+            done[size_t(i)] = 1;
+            s.Line(p[size_t(i)], p[size_t(j)]);
+        }
+    }
+    return s.Build();
+}
+
+// Petals (two arcs each) from the centre to tips on a ring, the tips joined by arcs.
+LevelDefinition Flower(const char* name, int n, float radius, float petal, bool ring = true) {
+    LevelSketch s(name);
+    int c = s.Node(kCentre.x, kCentre.y);
+    std::vector<int> tips = s.Ring(kCentre, radius, n, 90);
+    for (int t : tips) {
+        s.Arc(c, t, petal, 2);
+        s.Arc(t, c, petal, 2);
+    }
+    if (ring) s.RingArcs(tips, kCentre, 2);
+    return s.Build();
+}
+
+// Two polygons, one turned by half a step, joined by a zigzag band.
+LevelDefinition Antiprism(const char* name, int n, float outer, float inner, bool curvedInner = false) {
+    LevelSketch s(name);
+    std::vector<int> o = s.Ring(kCentre, outer, n, 90);
+    std::vector<int> in = s.Ring(kCentre, inner, n, 90 + 180.0f / float(n));
+    for (int i = 0; i < n; ++i) {
+        s.Line(o[size_t(i)], o[size_t((i + 1) % n)]);
+        if (curvedInner)
+            s.ArcAround(in[size_t(i)], in[size_t((i + 1) % n)], kCentre, true, 1);
+        else
+            s.Line(in[size_t(i)], in[size_t((i + 1) % n)]);
+        s.Line(o[size_t(i)], in[size_t(i)]);
+        s.Line(in[size_t(i)], o[size_t((i + 1) % n)]);
+    }
+    return s.Build();
+}
+
+// A triangle cut into k * k small ones; every node has an even number of lines.
+LevelDefinition TriangleLattice(const char* name, int k, float side = 8.8f) {
+    LevelSketch s(name);
+    const float h = side * 0.8660254f;
+    const V base{-side / 2, kCentre.y - h / 2 + 0.1f};
+    std::vector<std::vector<int>> id(size_t(k) + 1);
+    for (int row = 0; row <= k; ++row)
+        for (int i = 0; i <= k - row; ++i) {
+            float x = base.x + side * (float(i) + 0.5f * float(row)) / float(k);
+            float y = base.y + h * float(row) / float(k);
+            id[size_t(row)].push_back(s.Node(x, y));
+        }
+    for (int row = 0; row <= k; ++row)
+        for (int i = 0; i <= k - row; ++i) {
+            if (i + 1 <= k - row) s.Line(id[size_t(row)][size_t(i)], id[size_t(row)][size_t(i + 1)]);
+            if (row + 1 <= k && i <= k - row - 1) {
+                s.Line(id[size_t(row)][size_t(i)], id[size_t(row + 1)][size_t(i)]);
+                s.Line(id[size_t(row)][size_t(i + 1)], id[size_t(row + 1)][size_t(i)]);
+            }
+        }
+    return s.Build();
+}
+
+// Lenses in a row, held together by a line underneath from the first node to the last.
+LevelDefinition Chain(const char* name, int lenses, float bulge) {
+    LevelSketch s(name);
+    const float width = 8.4f, y = 1.4f;
+    std::vector<int> n;
+    for (int i = 0; i <= lenses; ++i) n.push_back(s.Node(-width / 2 + width * float(i) / float(lenses), y));
+    for (int i = 0; i < lenses; ++i) {
+        s.Arc(n[size_t(i)], n[size_t(i + 1)], bulge, 2);
+        s.Arc(n[size_t(i + 1)], n[size_t(i)], bulge, 2);
+    }
+    s.Curve(n.back(), n.front(), {{3.2f, -2.6f}, {0.0f, -3.6f}, {-3.2f, -2.6f}});
+    return s.Build();
+}
+
+// A web: spokes through `rings` rings of nodes, the outer ring doubled by scallops between
+// pairs of spokes so that every node has an even number of threads.
+LevelDefinition Web(const char* name, int spokes, int rings, float radius) {
+    LevelSketch s(name);
+    int c = s.Node(kCentre.x, kCentre.y);
+    std::vector<std::vector<int>> ring;
+    for (int r = 1; r <= rings; ++r) ring.push_back(s.Ring(kCentre, radius * float(r) / float(rings), spokes, 90));
+    for (int i = 0; i < spokes; ++i) {
+        int last = c;
+        for (auto& rr : ring) {
+            s.Line(last, rr[size_t(i)]);
+            last = rr[size_t(i)];
+        }
+    }
+    for (auto& rr : ring)
+        for (int i = 0; i < spokes; ++i) {
+            // Threads sag towards the centre, as webs do.
+            const float chord = Engine::Vector2::Distance(s.At(rr[size_t(i)]), s.At(rr[size_t((i + 1) % spokes)]));
+            s.Arc(rr[size_t(i)], rr[size_t((i + 1) % spokes)], 0.12f * chord, 1);
+        }
+    auto& outer = ring.back();
+    for (int i = 0; i < spokes; i += 2) {
+        const float chord = Engine::Vector2::Distance(s.At(outer[size_t(i)]), s.At(outer[size_t(i + 1)]));
+        s.Arc(outer[size_t(i)], outer[size_t(i + 1)], -0.22f * chord, 2);
+    }
+    return s.Build();
+}
+
+// Rings that overlap their neighbours: one of the two points where two rings meet is a node,
+// the other a crossing. Each ring gets nodes of its own so that no two nodes are joined only by
+// the two halves of one ring.
+struct RingSpec {
+    V centre;
+    float radius;
+};
+
+LevelDefinition LinkedRings(const char* name, const std::vector<RingSpec>& rings, bool upperJoin) {
+    LevelSketch s(name);
+    const float kPi = 3.14159265f;
+    // Node angles per ring.
+    std::vector<std::vector<std::pair<float, int>>> onRing(rings.size());
+    auto angleOn = [&](size_t r, V p) { return std::atan2(p.y - rings[r].centre.y, p.x - rings[r].centre.x); };
+    for (size_t i = 0; i + 1 < rings.size(); ++i) {
+        const RingSpec &a = rings[i], &b = rings[i + 1];
+        const V d = b.centre - a.centre;
+        const float dist = d.Magnitude();
+        const float x = (dist * dist + a.radius * a.radius - b.radius * b.radius) / (2 * dist);
+        const float y = std::sqrt(std::max(0.0f, a.radius * a.radius - x * x));
+        const V u = d / dist, perp{-u.y, u.x};
+        // Alternate which of the two meeting points is the node, so that the chain interlocks.
+        const bool up = ((i % 2) == 0) == upperJoin;
+        const V p = a.centre + u * x + perp * (up ? y : -y);
+        int node = s.Node(p.x, p.y);
+        onRing[i].push_back({angleOn(i, p), node});
+        onRing[i + 1].push_back({angleOn(i + 1, p), node});
+    }
+    for (size_t r = 0; r < rings.size(); ++r) {
+        // Fill each ring up to three nodes, placed in the widest gaps.
+        while (onRing[r].size() < 3) {
+            auto& list = onRing[r];
+            std::sort(list.begin(), list.end());
+            float bestGap = -1, at = 0;
+            for (size_t k = 0; k < list.size(); ++k) {
+                float a0 = list[k].first;
+                float a1 = k + 1 < list.size() ? list[k + 1].first : list[0].first + 2 * kPi;
+                if (a1 - a0 > bestGap) {
+                    bestGap = a1 - a0;
+                    at = a0 + (a1 - a0) / 2;
+                }
+            }
+            if (list.empty()) at = kPi / 2;
+            V p = rings[r].centre + V{std::cos(at), std::sin(at)} * rings[r].radius;
+            list.push_back({std::atan2(std::sin(at), std::cos(at)), s.Node(p.x, p.y)});
+        }
+        auto& list = onRing[r];
+        std::sort(list.begin(), list.end());
+        for (size_t k = 0; k < list.size(); ++k)
+            s.ArcAround(list[k].second, list[(k + 1) % list.size()].second, rings[r].centre, true, 2);
+    }
+    return s.Build();
+}
+
+// A grid of cells; the nodes on the border (three lines each) are paired up by corner
+// diagonals, and `centreCross` adds one diagonal through the middle that crosses the grid.
+LevelDefinition Grid(const char* name, int cols, int rows, float cell) {
+    LevelSketch s(name);
+    const float x0 = -cell * float(cols) / 2, y0 = kCentre.y - cell * float(rows) / 2;
+    std::vector<std::vector<int>> g(size_t(cols) + 1);
+    for (int i = 0; i <= cols; ++i)
+        for (int j = 0; j <= rows; ++j) g[size_t(i)].push_back(s.Node(x0 + cell * float(i), y0 + cell * float(j)));
+    for (int i = 0; i <= cols; ++i)
+        for (int j = 0; j <= rows; ++j) {
+            if (i < cols) s.Line(g[size_t(i)][size_t(j)], g[size_t(i + 1)][size_t(j)]);
+            if (j < rows) s.Line(g[size_t(i)][size_t(j)], g[size_t(i)][size_t(j + 1)]);
+        }
+    // Each corner cell's diagonal joins the two border nodes next to that corner.
+    s.Line(g[0][1], g[1][0]);
+    s.Line(g[size_t(cols - 1)][0], g[size_t(cols)][1]);
+    s.Line(g[0][size_t(rows - 1)], g[1][size_t(rows)]);
+    s.Line(g[size_t(cols - 1)][size_t(rows)], g[size_t(cols)][size_t(rows - 1)]);
+    return s.Build();
+}
+
+// Two drawings whose every node is even, joined by one bridge: the stroke must finish one side
+// before it crosses.
+LevelDefinition Bridge(const char* name, LevelDefinition a, LevelDefinition b, int fromNode, int toNode,
+                       std::vector<V> via) {
+    LevelDefinition out;
+    out.name = name;
+    out.nodes = a.nodes;
+    out.segments = a.segments;
+    const int offset = int(out.nodes.size());
+    for (auto n : b.nodes) {
+        n.id += "2";
+        out.nodes.push_back(n);
+    }
+    for (auto seg : b.segments) {
+        seg.from += offset;
+        seg.to += offset;
+        out.segments.push_back(seg);
+    }
+    out.segments.push_back({fromNode, toNode + offset, std::move(via), 80.0f});
+    return out;
+}
+
+LevelDefinition Moved(LevelDefinition level, V by, float scale = 1.0f) {
+    auto move = [&](V p) {
+        V q = p * scale + by;
+        return V{std::round(q.x * 100.0f) / 100.0f, std::round(q.y * 100.0f) / 100.0f};
+    };
+    for (auto& n : level.nodes) n.pos = move(n.pos);
+    for (auto& seg : level.segments)
+        for (auto& v : seg.via) v = move(v);
+    return level;
+}
+
+// A branch to a dead end from `node`: it ends the stroke if taken before everything else.
+LevelDefinition WithSpur(LevelDefinition level, const char* name, int node, V end, std::vector<V> via = {}) {
+    level.name = name;
+    std::string id = "tail";
+    level.nodes.push_back({id, end});
+    level.segments.push_back({node, int(level.nodes.size()) - 1, std::move(via), 80.0f});
+    return level;
+}
+
+// A chord between two nodes, crossing whatever lies between them.
+LevelDefinition WithChord(LevelDefinition level, const char* name, int a, int b, std::vector<V> via = {}) {
+    level.name = name;
+    level.segments.push_back({a, b, std::move(via), 80.0f});
+    return level;
 }
 
 }  // namespace

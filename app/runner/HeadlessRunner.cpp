@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "app/runner/EventsRecorder.h"
+#include "app/scenes/GameplayScene.h"
+#include "app/scenes/LoadingScene.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/random/Random.h"
+#include "src/game/GameManager.h"
 
 namespace App {
 
@@ -14,16 +18,24 @@ void ApplyCommonOptions(const RunOptions& options) {
     if (options.hasSeed) Engine::Random::InitState(options.seed);
 }
 
+void RegisterGameScenes() {
+    const SceneSettings settings = SceneSettings::Load();
+    LoadingScene::Register(settings);
+    GameplayScene::Register(settings);
+}
+
 int RunHeadless(const RunOptions& options) {
     ApplyCommonOptions(options);
+    EventsRecorder recorder;
+    if (!options.eventsOut.empty() && !recorder.Open(options.eventsOut)) return 2;
+    RegisterGameScenes();
     Engine::Runtime& rt = Engine::Runtime::Get();
-    rt.RegisterScene(0, "Empty", [] {});
-    rt.LoadSceneNow(0);
-    Engine::Debug::Log("Strokewise headless engine: running an empty scene (" + std::to_string(options.frames) +
-                       " frames at " + std::to_string(int(options.fps)) + " fps); the game itself is not built yet");
+    rt.LoadSceneNow(LoadingScene::kBuildIndex);
     const double dt = 1.0 / options.fps;
-    for (int64_t i = 0; i < options.frames; ++i) rt.Step(dt);
-    std::printf("ran %lld frames, game time %.3f s\n", static_cast<long long>(options.frames), rt.time());
+    int64_t frame = 0;
+    for (; frame < options.frames && !Engine::Application::IsQuitRequested(); ++frame) rt.Step(dt);
+    std::printf("headless: %lld frames, %.2f s of game time, scene %s, level %d\n", static_cast<long long>(frame),
+                rt.time(), rt.activeScene().name.c_str(), GameManager::currentLevelIndex);
     return 0;
 }
 

@@ -22,7 +22,11 @@ struct RunOptions {
 // Applies the options every run shares: data folder, seed, screen size of the phone stand-in.
 void ApplyCommonOptions(const RunOptions& options);
 
-// Runs the engine frame by frame at a fixed step of game time, with no window.
+// Runs the game (Loading, then Gameplay) frame by frame at a fixed step of game time, with no
+// window, for --frames frames.
 int RunHeadless(const RunOptions& options);
+
+// Registers the Loading and Gameplay scenes with the settings of the asset folder.
+void RegisterGameScenes();
 
 }  // namespace App

@@ -96,6 +96,15 @@ SceneSettings SceneSettings::Parse(const std::string& text) {
         Engine::Debug::LogError("Scene settings: the file is not a JSON object; using the defaults");
         return s;
     }
+    if (doc.contains("loading") && doc["loading"].is_object()) {
+        float t = s.loadingTime;
+        if (ReadNumber(doc["loading"], "loadingTime", t)) {
+            if (t >= 0.0f && t <= 60.0f)
+                s.loadingTime = t;
+            else
+                Warn("loadingTime");
+        }
+    }
     if (!doc.contains("gameplay") || !doc["gameplay"].is_object()) return s;
     const json& g = doc["gameplay"];
     if (g.contains("camera") && g["camera"].is_object()) {

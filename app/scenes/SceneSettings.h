@@ -15,6 +15,8 @@ struct SceneSettings {
     std::vector<int> levelsOrder;
     DayNightModeTheme dayTheme;
     DayNightModeTheme nightTheme;
+    // Seconds the splash's loading bar takes to fill.
+    float loadingTime = 2.0f;
 
     // Reads "config/settings" from the asset folder.
     static SceneSettings Load();

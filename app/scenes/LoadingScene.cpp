@@ -1,0 +1,83 @@
+#include "app/scenes/LoadingScene.h"
+
+#include "app/scenes/GameplayScene.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "src/consent/SplashManager.h"
+#include "src/consent/SplashScript.h"
+
+using Engine::GameObject;
+
+void LoadingScene::Register(const SceneSettings& settings) {
+    Engine::Runtime::Get().RegisterScene(kBuildIndex, kName, [settings] { Build(settings); });
+}
+
+namespace {
+
+Engine::RectTransform* Rect(GameObject* go, Engine::Vector2 anchor, Engine::Vector2 size, Engine::Vector2 pos = {}) {
+    auto* rt = Engine::RectTransform::Of(go);
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    rt->anchoredPosition = pos;
+    return rt;
+}
+
+}  // namespace
+
+void LoadingScene::Build(const SceneSettings& settings) {
+    GameplayScene::EnsureServices(settings);
+
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->tag = "MainCamera";
+    camObject->transform().localPosition = settings.cameraPosition;
+    auto* camera = camObject->AddComponent<Engine::Camera>();
+    camera->orthographicSize = settings.cameraOrthographicSize;
+    camera->backgroundColor = settings.dayTheme.backgroundColor;
+    GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+
+    GameObject* canvasObject = GameObject::Create("SplashCanvas");
+    canvasObject->AddComponent<Engine::Canvas>();
+    Engine::RectTransform::Of(canvasObject)->Stretch();
+
+    GameObject* title = GameObject::Create("Title", canvasObject);
+    Rect(title, {0.5f, 0.62f}, {900, 200});
+    auto* text = title->AddComponent<Engine::Text>();
+    text->text = "STROKEWISE";
+    text->fontSize = 110;
+    text->bold = true;
+    text->color = settings.dayTheme.levelNumTextColor;
+
+    GameObject* tagline = GameObject::Create("Tagline", canvasObject);
+    Rect(tagline, {0.5f, 0.55f}, {900, 100});
+    auto* sub = tagline->AddComponent<Engine::Text>();
+    sub->text = "one line, every stroke";
+    sub->fontSize = 44;
+    sub->color = settings.dayTheme.baseLineColor;
+
+    // The bar: a track and its fill, hidden until the loading starts.
+    GameObject* bar = GameObject::Create("LoadingBar", canvasObject);
+    Rect(bar, {0.5f, 0.3f}, {640, 36});
+    bar->AddComponent<Engine::Image>()->color = settings.dayTheme.baseLineColor;
+    GameObject* fillObject = GameObject::Create("Fill", bar);
+    Engine::RectTransform::Of(fillObject)->Stretch();
+    auto* fill = fillObject->AddComponent<Engine::Image>();
+    fill->type = Engine::Image::Type::Filled;
+    fill->fillMethod = Engine::Image::FillMethod::Horizontal;
+    fill->fillAmount = 0.0f;
+    fill->color = settings.dayTheme.lineTraceColor;
+    bar->SetActive(false);
+
+    GameObject* splash = GameObject::Create("Splash");
+    auto* script = splash->AddComponent<SplashScript>();
+    script->loadingObj = bar;
+    script->loadingFill = fill;
+    script->loadingTime = settings.loadingTime;
+    splash->AddComponent<SplashManager>()->Callback = script;
+}

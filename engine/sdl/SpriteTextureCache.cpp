@@ -1,0 +1,48 @@
+#include "engine/sdl/SpriteTextureCache.h"
+
+#include <string>
+
+#include "engine/log/Debug.h"
+#include "engine/ui/Sprite.h"
+
+namespace Engine::Sdl {
+
+SpriteTextureCache::~SpriteTextureCache() {
+    for (auto& [id, e] : m_entries)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* SpriteTextureCache::Get(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite || !sprite->IsValid()) return nullptr;
+    auto it = m_entries.find(sprite->id());
+    if (it != m_entries.end()) return it->second.texture;
+
+    // RGBA bytes in memory order, rows from the top: what SDL calls RGBA32.
+    SDL_Texture* tex =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite->width, sprite->height);
+    if (tex && SDL_UpdateTexture(tex, nullptr, sprite->pixels.data(), sprite->width * 4) == 0) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+        Debug::LogError("Renderer: couldn't upload sprite \"" + sprite->name + "\" (" + SDL_GetError() +
+                        "); it is drawn as a plain rectangle");
+        if (tex) SDL_DestroyTexture(tex);
+        tex = nullptr;
+    }
+    // A failed upload is remembered too, so it is not retried (and logged) every frame.
+    m_entries.emplace(sprite->id(), Entry{sprite, tex});
+    return tex;
+}
+
+void SpriteTextureCache::Sweep() {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.sprite.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// What the splash runs once the privacy policy counts as accepted.
+class SplashCallback : public Engine::Component {
+public:
+    virtual void OnPolicyAccepted() = 0;
+};
