@@ -1,4 +1,9 @@
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/PlatformOverrides.h"
 
 #include "app/runner/Autoplay.h"
 #include "app/runner/HeadlessRunner.h"
@@ -18,7 +23,30 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay, "Play levels with the solver's strokes as touch input");
     cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
     cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
+    // What the phone stand-in reports about itself, for trying the game on other devices.
+    Engine::PlatformOverrides device;
+    std::string screen;
+    bool offline = false;
+    cli.add_option("--app-version", device.version, "Application version the game sees");
+    cli.add_option("--language", device.language, "System language (\"French\" or a locale such as fr_FR.UTF-8)");
+    cli.add_option("--memory-mb", device.memoryMB, "System memory in megabytes")->check(CLI::PositiveNumber);
+    cli.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 540x960)");
+    cli.add_flag("--offline", offline, "Report the network as unreachable");
+    cli.add_option("--quality", device.qualityLevel, "Quality level index");
     CLI11_PARSE(cli, argc, argv);
+    if (!screen.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0) {
+            std::fprintf(stderr, "--screen wants WIDTHxHEIGHT, got '%s'\n", screen.c_str());
+            return 2;
+        }
+        device.screenWidth = w;
+        device.screenHeight = h;
+    }
+    if (offline) device.offline = true;
+    if (!device.Apply()) return 2;
+    if (Engine::Application::version() == "0.0.0" && !device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
     options.hasSeed = seed->count() > 0;
     if (options.autoplay) return App::RunAutoplay(options);
     if (!options.levelFile.empty()) return App::RunLevelFile(options);

@@ -519,8 +519,8 @@ LevelDefinition LinkedRings(const char* name, const std::vector<RingSpec>& rings
     return s.Build();
 }
 
-// A grid of cells; the nodes on the border (three lines each) are paired up by corner
-// diagonals, and `centreCross` adds one diagonal through the middle that crosses the grid.
+// A grid of cells; the nodes on the border next to each corner (three lines each) are paired up
+// by the corner cells' diagonals.
 LevelDefinition Grid(const char* name, int cols, int rows, float cell) {
     LevelSketch s(name);
     const float x0 = -cell * float(cols) / 2, y0 = kCentre.y - cell * float(rows) / 2;
@@ -589,11 +589,110 @@ LevelDefinition WithChord(LevelDefinition level, const char* name, int a, int b,
     return level;
 }
 
+LevelDefinition NestedSquares(const char* name, int depth) {
+    LevelSketch s(name);
+    // Each square's corners sit on the middles of the sides of the one around it.
+    std::vector<V> corners = {{4.2f, 4.7f}, {-4.2f, 4.7f}, {-4.2f, -3.7f}, {4.2f, -3.7f}};
+    std::vector<int> ids;
+    for (V c : corners) ids.push_back(s.Node(c.x, c.y));
+    for (int level = 0; level < depth; ++level) {
+        std::vector<V> mids;
+        std::vector<int> midIds;
+        for (size_t i = 0; i < 4; ++i) {
+            V m = (corners[i] + corners[(i + 1) % 4]) * 0.5f;
+            mids.push_back(m);
+            midIds.push_back(s.Node(m.x, m.y));
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            s.Line(ids[i], midIds[i]);
+            s.Line(midIds[i], ids[(i + 1) % 4]);
+        }
+        corners = mids;
+        ids = midIds;
+    }
+    s.Path(ids, true);
+    return s.Build();
+}
+
 }  // namespace
 
 std::vector<LevelDefinition> LevelSetGenerator::Build() {
-    return {Triangle(), Heart(),  Arrow(),  House(),           Envelope(),      Kite(),    Fish(),
-            Star(),     Boat(),   SquareWithCross(), Mug(), Candy(), Umbrella(), HeartWithArrow(), Mushroom()};
+    std::vector<LevelDefinition> set;
+    set.push_back(Triangle());
+    set.push_back(Heart());
+    set.push_back(Arrow());
+    set.push_back(House());
+    set.push_back(Envelope());
+    set.push_back(Star());
+    set.push_back(Kite());
+    set.push_back(Fish());
+    set.push_back(Boat());
+    set.push_back(Mug());
+    set.push_back(Bell());
+    set.push_back(Mushroom());
+    set.push_back(Umbrella());
+    set.push_back(SquareWithCross());
+    set.push_back(Candy());
+    set.push_back(Chain("Chain", 3, 1.3f));
+    set.push_back(Crown());
+    set.push_back(IceCream());
+    set.push_back(Tent());
+    set.push_back(StarPolygon("Pentagon star", 5, {1, 2}));
+    set.push_back(Lighthouse());
+    set.push_back(Key());
+    set.push_back(WithSpur(StarPolygon("", 5, {1, 2}, 3.6f, {0, 1.4f}), "Star on a string", 2, {-3.9f, -5.4f},
+                           {{-2.6f, -3.4f}, {-3.6f, -4.2f}}));
+    set.push_back(Rocket());
+    set.push_back(StarPolygon("Hexagram", 6, {1, 2}));
+    set.push_back(HeartWithArrow());
+    set.push_back(Butterfly());
+    set.push_back(StarPolygon("Heptagram", 7, {1, 2}));
+    set.push_back(Flower("Flower", 5, 4.2f, 0.9f));
+    set.push_back(LinkedRings("Five rings",
+                              {{{-3.0f, 2.0f}, 1.45f},
+                               {{-1.5f, 0.2f}, 1.45f},
+                               {{0.0f, 2.0f}, 1.45f},
+                               {{1.5f, 0.2f}, 1.45f},
+                               {{3.0f, 2.0f}, 1.45f}},
+                              false));
+    set.push_back(Tree());
+    set.push_back(StarPolygon("Octagram", 8, {1, 3}));
+    set.push_back(TriangleLattice("Triangle of triangles", 3));
+    set.push_back(Flower("Six petals", 6, 4.2f, 0.8f));
+    set.push_back(Car());
+    set.push_back(NestedSquares("Nested squares", 2));
+    set.push_back(Antiprism("Pentagon ring", 5, 4.3f, 2.3f));
+    set.push_back(StarPolygon("Decagram", 10, {1, 3}));
+    set.push_back(StarPolygon("Seven-point web", 7, {1, 2, 3}));
+    set.push_back(Bridge("Twin stars", StarPolygon("", 5, {1, 2}, 2.3f, {0, 4.3f}),
+                         StarPolygon("", 5, {1, 2}, 2.3f, {0, -3.3f}), 2, 0, {{-0.9f, 0.2f}}));
+    set.push_back(Flower("Seven petals", 7, 4.2f, 0.7f));
+    set.push_back(Antiprism("Hexagon ring", 6, 4.3f, 2.6f, true));
+    set.push_back(Flower("Eight petals", 8, 4.2f, 0.6f));
+    set.push_back(NestedSquares("Deep squares", 3));
+    set.push_back(Castle(false));
+    set.push_back(Web("Spider web", 6, 2, 4.3f));
+    set.push_back(StarPolygon("Nonagram", 9, {1, 2, 4}));
+    set.push_back(Grid("Window", 3, 3, 2.6f));
+    set.push_back(Antiprism("Heptagon ring", 7, 4.3f, 2.8f));
+    set.push_back(WithChord(Grid("", 3, 3, 2.6f), "Window with a diagonal", 5, 10));
+    set.push_back(Castle(true));
+    set.push_back(TriangleLattice("Big triangle", 4));
+    set.push_back(WithSpur(TriangleLattice("", 4), "Triangle on a string", 14, {0, 6.6f}, {{-0.5f, 5.6f}}));
+    set.push_back(Antiprism("Octagon ring", 8, 4.3f, 3.0f, true));
+    {
+        LevelDefinition top = Moved(TriangleLattice("", 3, 4.6f), {0, 3.3f});
+        LevelDefinition bottom = Moved(TriangleLattice("", 3, 4.6f), {0, -3.6f});
+        set.push_back(Bridge("Twin triangles", top, bottom, 0, int(bottom.nodes.size()) - 1, {{-1.6f, 0.2f}}));
+    }
+    set.push_back(Grid("Big window", 4, 3, 2.2f));
+    set.push_back(Web("Great web", 8, 2, 4.3f));
+    set.push_back(WithSpur(Flower("", 8, 4.0f, 0.6f), "Flower on a stem", 5, {-2.6f, -5.6f}, {{-3.4f, -4.6f}}));
+    set.push_back(Web("Deep web", 6, 3, 4.3f));
+    set.push_back(WithSpur(Web("", 8, 2, 4.0f), "Web on a thread", 13, {0.0f, 6.6f}));
+    set.push_back(TriangleLattice("Grand triangle", 5));
+    set.push_back(Web("Grand web", 8, 3, 4.3f));
+    return set;
 }
 
 }  // namespace LevelTool

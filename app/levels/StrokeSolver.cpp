@@ -1,6 +1,8 @@
 #include "app/levels/StrokeSolver.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/levels/EulerTrail.h"
 
@@ -66,6 +68,7 @@ void StrokeSolver::Feed(Search& s) const {
 }
 
 void StrokeSolver::NoteFailure(int depth, const std::string& why) {
+    if (std::getenv("SWL_DEBUG")) std::fprintf(stderr, "%d %s\n", depth, why.c_str());
     if (depth > m_bestDepth) {
         m_bestDepth = depth;
         m_bestFailure = why;

@@ -27,7 +27,8 @@ std::string FontLibrary::Find(const char* fileName) {
 }
 
 FontLibrary::FontLibrary() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    // TTF_Init counts its users, so every library holds one start of its own.
+    if (TTF_Init() != 0) {
         Debug::LogError(std::string("Text: the font library couldn't start (") + TTF_GetError() +
                         "); texts are not drawn");
         return;
@@ -35,17 +36,15 @@ FontLibrary::FontLibrary() {
     m_ttfStarted = true;
     m_regularPath = Find("DejaVuSans.ttf");
     m_boldPath = Find("DejaVuSans-Bold.ttf");
-    if (m_regularPath.empty()) {
-        m_regularPath = m_boldPath;
-    }
+    if (m_regularPath.empty()) m_regularPath = m_boldPath;
     if (m_regularPath.empty())
         Debug::LogWarning("Text: the DejaVu fonts were not found (install fonts-dejavu-core); texts are not drawn");
 }
 
 FontLibrary::~FontLibrary() {
-    for (Face& f : m_faces) TTF_CloseFont(f.font);
+    for (Face& f : m_faces)
+        if (f.font) TTF_CloseFont(f.font);
     m_faces.clear();
-    // TTF_Init counts its users; this balances ours.
     if (m_ttfStarted) TTF_Quit();
 }
 
@@ -59,6 +58,7 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
         Debug::LogError("Text: couldn't open " + path + " (" + TTF_GetError() + ")");
+        m_faces.push_back({pixelSize, bold, nullptr});  // not tried again
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

@@ -15,6 +15,7 @@
 #include "kits/splines/SplineRenderer.h"
 #include "src/game/HintIndicationScript.h"
 #include "src/game/LevelInfo.h"
+#include "src/presentation/SoundManager.h"
 #include "src/remote_config/FirebaseInitialize.h"
 #include "tests/game/LevelFixture.h"
 

@@ -1,0 +1,491 @@
+#include "engine/sdl/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/log/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace Engine::Sdl {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kDiscSize = 64;
+// Toast bubble: fade time at both ends, text size and place relative to the output.
+constexpr double kToastFade = 0.15;
+constexpr float kToastTextFraction = 0.024f;
+constexpr float kToastBottomFraction = 0.11f;
+constexpr Color kToastBackground{0.12f, 0.12f, 0.12f, 0.9f};
+
+Color MaterialColor(const Renderer& r) {
+    const auto& m = r.sharedMaterial();
+    return m ? m->color : Color::White();
+}
+
+SDL_Texture* MakeDisc(SDL_Renderer* renderer) {
+    std::vector<uint8_t> px(size_t(kDiscSize) * kDiscSize * 4);
+    const float c = (kDiscSize - 1) * 0.5f, radius = kDiscSize * 0.5f - 1.0f;
+    for (int y = 0; y < kDiscSize; ++y)
+        for (int x = 0; x < kDiscSize; ++x) {
+            float d = std::hypot(float(x) - c, float(y) - c);
+            float a = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+            uint8_t* p = &px[(size_t(y) * kDiscSize + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(std::lround(a * 255.0f));
+        }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kDiscSize, kDiscSize);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, px.data(), kDiscSize * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
+    : m_renderer(renderer), m_sprites(renderer), m_texts(renderer) {
+    m_disc = MakeDisc(renderer);
+    m_items.reserve(256);
+    m_scratch.reserve(256);
+}
+
+FrameRenderer::~FrameRenderer() {
+    if (m_target) SDL_DestroyTexture(m_target);
+    if (m_disc) SDL_DestroyTexture(m_disc);
+}
+
+void FrameRenderer::SetSupersample(int factor) { m_supersample = std::clamp(factor, 1, 2); }
+
+void FrameRenderer::Pulse(float strength) {
+    if (!(strength > 0)) return;
+    m_pulseRequest.store(std::min(strength, 2.0f));
+}
+
+void FrameRenderer::EnsureTarget(int width, int height) {
+    if (m_target && m_targetWidth == width && m_targetHeight == height) return;
+    if (m_target) SDL_DestroyTexture(m_target);
+    m_target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    m_targetWidth = width;
+    m_targetHeight = height;
+    if (!m_target) {
+        if (!m_targetFailed)
+            Debug::LogWarning(std::string("Renderer: no supersampling target (") + SDL_GetError() +
+                              "); drawing without smoothing");
+        m_targetFailed = true;
+        return;
+    }
+    SDL_SetTextureScaleMode(m_target, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(m_target, SDL_BLENDMODE_NONE);
+}
+
+SDL_FRect FrameRenderer::ToOutput(const Rect& r) const {
+    float x0 = r.x * m_scaleX, x1 = (r.x + r.width) * m_scaleX;
+    float y0 = (m_screenHeight - (r.y + r.height)) * m_scaleY, y1 = (m_screenHeight - r.y) * m_scaleY;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void FrameRenderer::Draw() {
+    m_stats = {};
+    if (SDL_GetRendererOutputSize(m_renderer, &m_outWidth, &m_outHeight) != 0 || m_outWidth <= 0 || m_outHeight <= 0)
+        return;
+    const int screenW = std::max(Screen::width(), 1), screenH = std::max(Screen::height(), 1);
+    m_screenHeight = float(screenH);
+    m_scaleX = float(m_outWidth) / float(screenW);
+    m_scaleY = float(m_outHeight) / float(screenH);
+
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Color::Black();
+    SDL_Color bg8 = ToSdlColor(bg);
+
+    int k = m_supersample;
+    if (k > 1) {
+        EnsureTarget(m_outWidth * k, m_outHeight * k);
+        if (!m_target) k = 1;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (k > 1) SDL_SetRenderTarget(m_renderer, m_target);
+    SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
+    SDL_RenderClear(m_renderer);
+
+    m_batch.Begin(m_renderer);
+    if (cam) {
+        m_projection.Setup(*cam, m_scaleX * float(k), m_scaleY * float(k), m_screenHeight);
+        DrawWorld();
+    }
+    m_batch.Flush();
+    size_t triangles = m_batch.trianglesSent();
+    int calls = m_batch.callsSent();
+    if (k > 1) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+        ++calls;
+    }
+
+    m_batch.Begin(m_renderer);
+    DrawUi();
+    DrawToast();
+    DrawPulse();
+    m_batch.Flush();
+    m_stats.triangles = triangles + m_batch.trianglesSent();
+    m_stats.drawCalls = calls + m_batch.callsSent();
+
+    m_texts.EndFrame();
+    if (++m_frames % 300 == 0) m_sprites.Sweep();
+}
+
+// --------------------------------------------------------------------------- world
+
+void FrameRenderer::DrawWorld() {
+    RenderQueue::ForEachVisible([this](Renderer& r) {
+        switch (r.kind()) {
+            case RendererKind::Mesh: DrawMesh(static_cast<MeshRenderer&>(r)); break;
+            case RendererKind::Line: DrawLine(static_cast<LineRenderer&>(r)); break;
+            case RendererKind::Sprite: DrawSprite(static_cast<SpriteRenderer&>(r)); break;
+            case RendererKind::Particles: DrawParticles(static_cast<ParticleSystem&>(r)); break;
+        }
+    });
+}
+
+void FrameRenderer::DrawMesh(MeshRenderer& r) {
+    const Mesh* mesh = r.mesh.get();
+    if (!mesh || mesh->indexCount() <= 0 || mesh->vertexCount() == 0) return;
+    const auto& verts = mesh->vertices();
+    const auto& tris = mesh->triangles();
+    const size_t start = size_t(mesh->indexStart()), count = size_t(mesh->indexCount());
+    if (start + count > tris.size()) return;
+
+    // Only the vertices the draw range uses: a clipped tube shows a few of its rings.
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (size_t i = start; i < start + count; ++i) {
+        lo = std::min(lo, tris[i]);
+        hi = std::max(hi, tris[i]);
+    }
+    if (hi >= verts.size()) return;
+
+    const Color material = MaterialColor(r);
+    const bool colored = mesh->hasColors();
+    const SDL_Color flat = ToSdlColor(material);
+    const WorldMap world = WorldMap::Of(r.transform());
+
+    m_batch.UseTexture(nullptr);
+    auto& outV = m_batch.vertices();
+    auto& outI = m_batch.indices();
+    const size_t base = outV.size();
+    const size_t used = size_t(hi - lo) + 1;
+    m_batch.Reserve(used, count);
+    outV.resize(base + used);
+    SDL_Vertex* v = outV.data() + base;
+    if (m_projection.affine()) {
+        const PixelMap map = m_projection.Compose(world);
+        for (size_t i = 0; i < used; ++i) {
+            Vector2 p = map.Apply(verts[lo + i]);
+            v[i].position = {p.x, p.y};
+        }
+    } else {
+        for (size_t i = 0; i < used; ++i) {
+            Vector2 p = m_projection.Project(world.Apply(verts[lo + i]));
+            v[i].position = {p.x, p.y};
+        }
+    }
+    const auto& colors = mesh->colors();
+    for (size_t i = 0; i < used; ++i) {
+        v[i].color = colored ? ToSdlColor(Multiply(material, colors[lo + i])) : flat;
+        v[i].tex_coord = {0, 0};
+    }
+    const size_t ibase = outI.size();
+    outI.resize(ibase + count);
+    int* idx = outI.data() + ibase;
+    const int offset = int(base) - int(lo);
+    for (size_t i = 0; i < count; ++i) idx[i] = int(tris[start + i]) + offset;
+}
+
+void FrameRenderer::DrawLine(LineRenderer& r) {
+    const int n = r.positionCount();
+    if (n == 0) return;
+    const auto& positions = r.positions();
+    const WorldMap world = r.useWorldSpace ? WorldMap::Identity() : WorldMap::Of(r.transform());
+    const bool affine = m_projection.affine();
+    const PixelMap map = affine ? m_projection.Compose(world) : PixelMap{};
+
+    m_scratch.resize(size_t(n));
+    float total = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vector3& p = positions[size_t(i)];
+        m_scratch[size_t(i)] = affine ? map.Apply(p) : m_projection.Project(world.Apply(p));
+        if (i > 0) total += Vector2::Distance(m_scratch[size_t(i) - 1], m_scratch[size_t(i)]);
+    }
+    const Color material = MaterialColor(r);
+    const float ppu = m_projection.pixelsPerUnit();
+    m_stroke.Clear();
+    float along = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) along += Vector2::Distance(m_scratch[size_t(i) - 1], m_scratch[size_t(i)]);
+        float t = total > 0 ? along / total : (n > 1 ? float(i) / float(n - 1) : 0.0f);
+        m_stroke.AddPoint(m_scratch[size_t(i)], r.WidthAt(t) * ppu, ToSdlColor(Multiply(r.ColorAt(t), material)));
+    }
+    StrokeBuilder::Style style;
+    style.loop = r.loop;
+    style.roundCaps = r.numCapVertices > 0;
+    style.roundJoins = r.numCornerVertices > 0;
+    m_batch.UseTexture(nullptr);
+    m_stroke.Build(m_batch, style);
+}
+
+void FrameRenderer::DrawSprite(SpriteRenderer& r) {
+    const Sprite* sprite = r.sprite.get();
+    if (!sprite || !sprite->IsValid()) return;
+    SDL_Texture* tex = m_sprites.Get(r.sprite);
+    const float hw = float(sprite->width) / sprite->pixelsPerUnit * 0.5f;
+    const float hh = float(sprite->height) / sprite->pixelsPerUnit * 0.5f;
+    const WorldMap world = WorldMap::Of(r.transform());
+    const Vector3 corners[4] = {{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};
+    float u0 = r.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    float v0 = r.flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Color c = ToSdlColor(Multiply(r.color, MaterialColor(r)));
+    m_batch.UseTexture(tex);
+    int ids[4];
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p = m_projection.Project(world.Apply(corners[i]));
+        ids[i] = m_batch.AddVertex(p.x, p.y, c, uv[i][0], uv[i][1]);
+    }
+    m_batch.AddQuad(ids[0], ids[1], ids[2], ids[3]);
+}
+
+void FrameRenderer::DrawParticles(ParticleSystem& r) {
+    const auto& particles = r.particles();
+    if (particles.empty()) return;
+    const Color material = MaterialColor(r);
+    const float ppu = m_projection.pixelsPerUnit();
+    m_batch.UseTexture(m_disc);
+    m_batch.Reserve(particles.size() * 4, particles.size() * 6);
+    for (const Particle& p : particles) {
+        Vector2 c = m_projection.Project(p.position);
+        float radius = std::max(p.size * ppu * 0.5f, 0.75f);
+        SDL_Color col = ToSdlColor(Multiply(p.color, material));
+        if (col.a == 0 || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
+        if (m_disc) {
+            m_batch.AddRect(c.x - radius, c.y - radius, c.x + radius, c.y + radius, col);
+        } else {
+            // Without the dot texture: a square of the particle's size.
+            m_batch.AddRect(c.x - radius, c.y - radius, c.x + radius, c.y + radius, col, 0, 0, 0, 0);
+        }
+    }
+}
+
+// --------------------------------------------------------------------------- interface
+
+void FrameRenderer::DrawUi() {
+    Canvas::CollectAllDrawItems(m_items);
+    m_stats.uiItems = int(m_items.size());
+    for (const UiDrawItem& item : m_items) {
+        Graphic* g = item.graphic;
+        if (!g) continue;
+        if (auto* image = dynamic_cast<Image*>(g))
+            DrawImage(item, *image);
+        else if (auto* text = dynamic_cast<Text*>(g))
+            DrawText(item, *text);
+    }
+}
+
+void FrameRenderer::DrawImage(const UiDrawItem& item, Image& image) {
+    const Rect drawRect = image.GetDrawRect(item.screenRect);
+    if (!(drawRect.width > 0) || !(drawRect.height > 0)) return;
+    SDL_Texture* tex = image.sprite ? m_sprites.Get(image.sprite) : nullptr;
+    const SDL_Color color = ToSdlColor(item.color);
+    m_batch.UseTexture(tex);
+    if (image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360) {
+        DrawRadial(drawRect, image, color);
+        return;
+    }
+    const Rect shown = image.GetFilledRect(drawRect);
+    if (!(shown.width > 0) || !(shown.height > 0)) return;
+    // The visible part keeps its place in the picture: a half-filled bar shows half the sprite.
+    float u0 = (shown.x - drawRect.x) / drawRect.width;
+    float u1 = (shown.x + shown.width - drawRect.x) / drawRect.width;
+    float v0 = 1.0f - (shown.y + shown.height - drawRect.y) / drawRect.height;
+    float v1 = 1.0f - (shown.y - drawRect.y) / drawRect.height;
+    SDL_FRect o = ToOutput(shown);
+    m_batch.AddRect(o.x, o.y, o.x + o.w, o.y + o.h, color, u0, v0, u1, v1);
+}
+
+void FrameRenderer::DrawRadial(const Rect& d, const Image& image, SDL_Color color) {
+    const float amount = image.clampedFillAmount();
+    if (!(amount > 0)) return;
+    // Angles in the picture's unit square, y up: origin 0 bottom, 1 right, 2 top, 3 left.
+    static constexpr float kOriginAngle[4] = {-kPi / 2, 0, kPi / 2, kPi};
+    const float a0 = kOriginAngle[std::clamp(image.fillOrigin, 0, 3)];
+    const float dir = image.fillClockwise ? -1.0f : 1.0f;
+    const float sweep = amount * 2 * kPi;
+
+    auto vertexAt = [&](float qx, float qy) {
+        float x = (d.x + qx * d.width) * m_scaleX;
+        float y = (m_screenHeight - (d.y + qy * d.height)) * m_scaleY;
+        return m_batch.AddVertex(x, y, color, qx, 1.0f - qy);
+    };
+    auto edgePoint = [&](float a) {
+        float c = std::cos(a), s = std::sin(a);
+        float t = 0.5f / std::max(std::fabs(c), std::fabs(s));
+        return vertexAt(0.5f + c * t, 0.5f + s * t);
+    };
+    const int center = vertexAt(0.5f, 0.5f);
+    int prev = edgePoint(a0);
+    // The square's corners lie at 45° + k·90°; visit those inside the sweep in its direction.
+    const float quarter = kPi / 2;
+    float rel = a0 - kPi / 4;
+    float firstK = dir > 0 ? std::floor(rel / quarter) + 1 : std::ceil(rel / quarter) - 1;
+    for (float k = firstK;; k += dir) {
+        float corner = kPi / 4 + k * quarter;
+        float travelled = (corner - a0) * dir;
+        if (travelled >= sweep - 1e-5f) break;
+        if (travelled <= 1e-5f) continue;
+        int v = edgePoint(corner);
+        m_batch.AddTriangle(center, prev, v);
+        prev = v;
+    }
+    int last = edgePoint(a0 + dir * sweep);
+    m_batch.AddTriangle(center, prev, last);
+}
+
+void FrameRenderer::DrawText(const UiDrawItem& item, Text& text) {
+    if (text.text.empty()) return;
+    const float px = float(text.fontSize) * item.scale * m_scaleY;
+    const int size = int(std::lround(px));
+    if (size < 1) return;
+    const SDL_FRect box = ToOutput(item.screenRect);
+    // The texture is made at a whole pixel size; a scale animation draws it slightly scaled
+    // rather than making a texture per frame.
+    float scale = px / float(size);
+    if (std::fabs(scale - 1.0f) < 0.02f) scale = 1.0f;
+    const TextLayout* layout = m_texts.Get(text.text, size, text.bold, box.w / scale);
+    if (!layout || layout->lines.empty()) return;
+
+    const float advance = float(layout->lineSkip) * text.lineSpacing * scale;
+    const float blockH = advance * float(layout->lines.size() - 1) + float(layout->fontHeight) * scale;
+    const int a = int(text.alignment);
+    const int row = a / 3, col = a % 3;  // row 0 upper, 1 middle, 2 lower; col 0 left, 1 centre, 2 right
+    float top = row == 0 ? box.y : row == 1 ? box.y + (box.h - blockH) * 0.5f : box.y + box.h - blockH;
+    const SDL_Color color = ToSdlColor(item.color);
+    for (const TextLayout::Line& line : layout->lines) {
+        if (line.texture) {
+            float w = float(line.width) * scale, h = float(line.height) * scale;
+            float x = col == 0 ? box.x : col == 1 ? box.x + (box.w - w) * 0.5f : box.x + box.w - w;
+            float y = top;
+            if (scale == 1.0f) {
+                // Whole pixels keep the glyphs as sharp as the font renderer made them.
+                x = std::round(x);
+                y = std::round(y);
+            }
+            m_batch.UseTexture(line.texture);
+            m_batch.AddRect(x, y, x + w, y + h, color);
+        }
+        top += advance;
+    }
+}
+
+void FrameRenderer::AddRoundedRect(const SDL_FRect& r, float radius, SDL_Color color) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    SDL_Color clear = color;
+    clear.a = 0;
+    const float cx[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+    const float cy[4] = {r.y + radius, r.y + radius, r.y + r.h - radius, r.y + r.h - radius};
+    // Corners top-right, top-left, bottom-left, bottom-right (y down); each arc turns a quarter
+    // from the edge before it to the edge after it.
+    const float start[4] = {0, -kPi / 2, kPi, kPi / 2};
+    const int seg = StrokeBuilder::ArcSegments(kPi / 2, radius + 1);
+    const int center = m_batch.AddVertex(r.x + r.w * 0.5f, r.y + r.h * 0.5f, color);
+    int firstIn = -1, firstOut = -1, prevIn = -1, prevOut = -1;
+    for (int c = 0; c < 4; ++c)
+        for (int s = 0; s <= seg; ++s) {
+            float a = start[c] - (kPi / 2) * float(s) / float(seg);
+            float ca = std::cos(a), sa = std::sin(a);
+            // A one-pixel feather outside the edge keeps the outline smooth at output size.
+            int in = m_batch.AddVertex(cx[c] + ca * radius, cy[c] + sa * radius, color);
+            int out = m_batch.AddVertex(cx[c] + ca * (radius + 1), cy[c] + sa * (radius + 1), clear);
+            if (prevIn >= 0) {
+                m_batch.AddTriangle(center, prevIn, in);
+                m_batch.AddQuad(prevIn, prevOut, out, in);
+            } else {
+                firstIn = in;
+                firstOut = out;
+            }
+            prevIn = in;
+            prevOut = out;
+        }
+    m_batch.AddTriangle(center, prevIn, firstIn);
+    m_batch.AddQuad(prevIn, prevOut, firstOut, firstIn);
+}
+
+void FrameRenderer::DrawToast() {
+    m_toastRect = {0, 0, 0, 0};
+    m_toasts = Toasts::Active();
+    if (m_toasts.empty()) return;
+    const Toasts::Toast& toast = m_toasts.front();
+    const double now = Runtime::Get().realtimeSinceStartup();
+    double fade = std::min({1.0, (now - toast.shownAt) / kToastFade, (toast.endsAt() - now) / kToastFade});
+    if (!(fade > 0)) return;
+
+    const int size = std::max(12, int(std::lround(float(m_outHeight) * kToastTextFraction)));
+    const float padX = float(size), padY = float(size) * 0.6f;
+    const float maxText = float(m_outWidth) * 0.8f - 2 * padX;
+    const TextLayout* layout = m_texts.Get(toast.text, size, false, maxText);
+    if (!layout) return;
+    const float advance = float(layout->lineSkip);
+    const float textH = advance * float(layout->lines.size() - 1) + float(layout->fontHeight);
+    SDL_FRect bubble;
+    bubble.w = float(layout->width) + 2 * padX;
+    bubble.h = textH + 2 * padY;
+    bubble.x = std::round((float(m_outWidth) - bubble.w) * 0.5f);
+    bubble.y = std::round(float(m_outHeight) * (1.0f - kToastBottomFraction) - bubble.h);
+    m_toastRect = bubble;
+
+    Color bg = kToastBackground;
+    bg.a *= float(fade);
+    m_batch.UseTexture(nullptr);
+    AddRoundedRect(bubble, bubble.h * 0.5f, ToSdlColor(bg));
+    SDL_Color fg = ToSdlColor(Color{1, 1, 1, float(fade)});
+    float y = bubble.y + padY;
+    for (const TextLayout::Line& line : layout->lines) {
+        if (line.texture) {
+            float x = std::round(bubble.x + (bubble.w - float(line.width)) * 0.5f);
+            m_batch.UseTexture(line.texture);
+            m_batch.AddRect(x, std::round(y), x + float(line.width), std::round(y) + float(line.height), fg);
+        }
+        y += advance;
+    }
+}
+
+void FrameRenderer::DrawPulse() {
+    const double now = Runtime::Get().realtimeSinceStartup();
+    float request = m_pulseRequest.exchange(0);
+    if (request > 0) {
+        m_pulseStart = now;
+        m_pulseStrength = request;
+    }
+    m_pulseAlpha = 0;
+    if (m_pulseStart < 0) return;
+    double t = now - m_pulseStart;
+    if (t < 0 || t >= kPulseSeconds) {  // over, or a new world restarted the clock
+        m_pulseStart = -1;
+        return;
+    }
+    m_pulseAlpha = kPulsePeak * m_pulseStrength * float(1.0 - t / kPulseSeconds);
+    m_batch.UseTexture(nullptr);
+    m_batch.AddRect(0, 0, float(m_outWidth), float(m_outHeight), ToSdlColor(Color{1, 1, 1, m_pulseAlpha}));
+}
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,130 @@
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/os/Toasts.h"
+#include "engine/sdl/GeometryBatch.h"
+#include "engine/sdl/SpriteTextureCache.h"
+#include "engine/sdl/StrokeBuilder.h"
+#include "engine/sdl/TextCache.h"
+#include "engine/sdl/WorldProjection.h"
+#include "engine/ui/UiDrawItem.h"
+
+namespace Engine {
+class Image;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class SpriteRenderer;
+class Text;
+}  // namespace Engine
+
+namespace Engine::Sdl {
+
+// Draws one frame of the engine's world onto an SDL renderer (a window, or a surface when
+// headless): the main camera's background and every visible renderer in draw order (meshes,
+// lines, sprites, particles), then the interface in sorting order, then the toast on screen,
+// then the haptic pulse.
+//
+// Smooth edges come from supersampling: the world is drawn at `supersample` times the output
+// size into a target texture and scaled down with linear filtering, which averages each 2 x 2
+// block (one pass, no per-shape work, and meshes of any shape come out smooth). The interface
+// is drawn at the output size on top: its rectangles are axis-aligned and its texts are
+// anti-aliased by the font renderer already.
+//
+// Positions: the engine's screen is Screen::width() x Screen::height() pixels (origin
+// bottom-left); it is stretched onto the renderer's output, whatever that measures.
+//
+// Steady state allocates nothing: vertex buffers, the draw-item list and the stroke scratch
+// keep their capacity, sprite textures are uploaded once per sprite and text textures once per
+// (text, size, weight). Main thread only, except Pulse.
+class FrameRenderer {
+public:
+    explicit FrameRenderer(SDL_Renderer* renderer);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // 1 (no smoothing) or 2 (the default). Other values are clamped to that range.
+    void SetSupersample(int factor);
+    int supersample() const { return m_supersample; }
+
+    // Draws the current state of the world to the renderer's output. Does not present.
+    void Draw();
+
+    // Starts a short brightness pulse of the whole picture (the haptics stand-in). Safe from
+    // any thread; the pulse starts with the next drawn frame and lasts kPulseSeconds.
+    void Pulse(float strength = 1.0f);
+    static constexpr double kPulseSeconds = 0.09;
+    // Peak opacity of the white veil at strength 1.
+    static constexpr float kPulsePeak = 0.22f;
+    bool pulseVisible() const { return m_pulseAlpha > 0; }
+
+    struct Stats {
+        size_t triangles = 0;
+        int drawCalls = 0;
+        int uiItems = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+    TextCache& texts() { return m_texts; }
+    SpriteTextureCache& sprites() { return m_sprites; }
+
+    // Where the toast bubble is on the renderer's output (top-left origin) in the last frame;
+    // empty when no toast was shown.
+    const SDL_FRect& lastToastRect() const { return m_toastRect; }
+
+private:
+    void EnsureTarget(int width, int height);
+    void DrawWorld();
+    void DrawMesh(MeshRenderer& r);
+    void DrawLine(LineRenderer& r);
+    void DrawSprite(SpriteRenderer& r);
+    void DrawParticles(ParticleSystem& r);
+    void DrawUi();
+    void DrawImage(const UiDrawItem& item, Image& image);
+    void DrawRadial(const Rect& drawRect, const Image& image, SDL_Color color);
+    void DrawText(const UiDrawItem& item, Text& text);
+    void DrawToast();
+    void DrawPulse();
+    // The engine's screen rectangle in output pixels (top-left origin).
+    SDL_FRect ToOutput(const Rect& r) const;
+    void AddRoundedRect(const SDL_FRect& r, float radius, SDL_Color color);
+
+    SDL_Renderer* m_renderer;
+    GeometryBatch m_batch;
+    StrokeBuilder m_stroke;
+    SpriteTextureCache m_sprites;
+    TextCache m_texts;
+    WorldProjection m_projection;
+    std::vector<UiDrawItem> m_items;
+    std::vector<Vector2> m_scratch;
+    std::vector<Toasts::Toast> m_toasts;
+
+    SDL_Texture* m_target = nullptr;
+    int m_targetWidth = 0, m_targetHeight = 0;
+    bool m_targetFailed = false;
+    SDL_Texture* m_disc = nullptr;  // soft round dot for particles
+    int m_supersample = 2;
+
+    // Output size of the frame being drawn, and engine screen -> output scale.
+    int m_outWidth = 0, m_outHeight = 0;
+    float m_scaleX = 1, m_scaleY = 1;
+    float m_screenHeight = 0;
+
+    std::atomic<float> m_pulseRequest{0};
+    double m_pulseStart = -1;
+    float m_pulseStrength = 0;
+    float m_pulseAlpha = 0;
+
+    int64_t m_frames = 0;
+    Stats m_stats;
+    SDL_FRect m_toastRect{0, 0, 0, 0};
+};
+
+}  // namespace Engine::Sdl

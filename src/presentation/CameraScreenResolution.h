@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Sizes the main camera for the screen's shape each time it is enabled, from a fixed ladder
+// of aspect ratios tuned so that the puzzle fills portrait phones of every shape.
+class CameraScreenResolution : public Engine::Component {
+public:
+    void OnEnable() override;
+
+private:
+    void SetCameraOrthoSize();
+};
