@@ -47,8 +47,9 @@ void FingerPath::LineTo(Engine::Vector2 p) {
 
 void FingerPath::Follow(const LevelGeometry& geometry, int segment, double from, double to) {
     const double length = geometry.Length(segment) * std::fabs(to - from);
-    // Dense enough that the chords stay well within a finger's width of the curve.
-    const int parts = std::max(1, int(std::ceil(length / 0.02)));
+    // A straight segment is its own chord; on a curve the chords stay within a few thousandths of
+    // a unit of it.
+    const int parts = geometry.IsCurved(segment) ? std::max(1, int(std::ceil(length / 0.05))) : 1;
     for (int k = 0; k <= parts; ++k) LineTo(geometry.PointAt(segment, from + (to - from) * double(k) / parts));
 }
 

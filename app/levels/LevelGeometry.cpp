@@ -18,6 +18,16 @@ LevelGeometry::LevelGeometry(const LevelDefinition& level) : m_level(&level) {
         const auto type = s.via.empty() ? Splines::SplineType::Linear : Splines::SplineType::CatmullRom;
         m_curves[i].Build(points, {}, type, 10);
         m_curves[i].PrepareProjection(kProjectionSubdivisions);
+        Box box{1e300, 1e300, -1e300, -1e300};
+        // The curve's own samples, widened a little: the curve strays from its chords by far less.
+        for (const auto& sample : m_curves[i].samples()) {
+            box.minX = std::min(box.minX, double(sample.position.x));
+            box.minY = std::min(box.minY, double(sample.position.y));
+            box.maxX = std::max(box.maxX, double(sample.position.x));
+            box.maxY = std::max(box.maxY, double(sample.position.y));
+        }
+        const double pad = s.via.empty() ? 1e-4 : 0.05 * m_curves[i].length() + 1e-4;
+        m_boxes.push_back({box.minX - pad, box.minY - pad, box.maxX + pad, box.maxY + pad});
         m_incident[size_t(s.from)].push_back(int(i));
         if (s.to != s.from) m_incident[size_t(s.to)].push_back(int(i));
     }
@@ -45,6 +55,13 @@ std::vector<Engine::Vector2> LevelGeometry::Sample(int segment, double spacing) 
     out.reserve(size_t(parts) + 1);
     for (int k = 0; k <= parts; ++k) out.push_back(PointAt(segment, double(k) / parts));
     return out;
+}
+
+double LevelGeometry::BoxDistance(int segment, Engine::Vector2 point) const {
+    const Box& b = m_boxes[size_t(segment)];
+    const double dx = std::max({b.minX - point.x, 0.0, point.x - b.maxX});
+    const double dy = std::max({b.minY - point.y, 0.0, point.y - b.maxY});
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 Engine::Vector2 LevelGeometry::DirectionFrom(int segment, int node) const {

@@ -42,6 +42,9 @@ public:
     SegmentProjection Project(int segment, Engine::Vector2 point) const;
     // Points along the curve no further apart than `spacing`, both ends included.
     std::vector<Engine::Vector2> Sample(int segment, double spacing) const;
+    // Distance from `point` to the segment's bounding box (0 inside): a lower bound of its
+    // distance to the curve.
+    double BoxDistance(int segment, Engine::Vector2 point) const;
     // Unit direction in which the segment leaves `node` (its start or end).
     Engine::Vector2 DirectionFrom(int segment, int node) const;
 
@@ -49,6 +52,10 @@ private:
     const LevelDefinition* m_level;
     std::vector<Splines::SplineCurve> m_curves;
     std::vector<std::vector<int>> m_incident;
+    struct Box {
+        double minX, minY, maxX, maxY;
+    };
+    std::vector<Box> m_boxes;
 };
 
 }  // namespace LevelTool

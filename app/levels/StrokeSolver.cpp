@@ -1,6 +1,7 @@
 #include "app/levels/StrokeSolver.h"
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::pair<double, double> kCuts[] = {{0.35, 0.35}, {0.6, 0.5}, {0.2, 0.25}, {1.0, 0.8}, {0.5, 0.15}};
 // How far into the first segment the finger is pressed down, in world units.
 constexpr double kPressDepths[] = {0.3, 0.15, 0.6};
+// Pieces the first search attempt may try; each later attempt gets twice as many.
+constexpr int kFirstAttemptPieces = 1500;
 
 std::string Quote(const std::string& id) { return "\"" + id + "\""; }
 
@@ -101,7 +104,7 @@ std::string StrokeSolver::Check(const Search& s, Leg expected, bool last) const 
     return {};
 }
 
-std::vector<StrokeSolver::Leg> StrokeSolver::Candidates(const Search& s) const {
+std::vector<StrokeSolver::Leg> StrokeSolver::Candidates(const Search& s) {
     const Leg from = s.legs.back();
     const int at = EndNode(from);
     const size_t depth = s.legs.size();
@@ -122,11 +125,17 @@ std::vector<StrokeSolver::Leg> StrokeSolver::Candidates(const Search& s) const {
     bool onPreferred = m_preferred.size() > depth;
     for (size_t i = 0; onPreferred && i < depth; ++i) onPreferred = s.legs[i].segment == m_preferred[i];
     const Engine::Vector2 in = -m_geometry->DirectionFrom(from.segment, at);
-    auto score = [&](const Leg& leg) {
-        if (onPreferred && leg.segment == m_preferred[depth]) return 10.0;
-        return double(Engine::Vector2::Dot(in, m_geometry->DirectionFrom(leg.segment, at)));
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const Leg& a, const Leg& b) { return score(a) > score(b); });
+    std::vector<std::pair<double, Leg>> scored;
+    for (const Leg& leg : out) {
+        double score = onPreferred && leg.segment == m_preferred[depth]
+                           ? 10.0
+                           : double(Engine::Vector2::Dot(in, m_geometry->DirectionFrom(leg.segment, at)));
+        // Later attempts vary the order, so that a search stuck below one early choice moves on.
+        if (m_attempt > 0) score += std::uniform_real_distribution<double>(0.0, 1.5)(m_random);
+        scored.push_back({score, leg});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = scored[i].second;
     return out;
 }
 
@@ -159,7 +168,7 @@ bool StrokeSolver::TryFirst(Search& base, Leg first) {
     const bool last = segments == 1;
     const double length = m_geometry->Length(first.segment);
     for (double depth : kPressDepths) {
-        if (++m_pieces > m_options.maxPieces) return false;
+        if (++m_pieces > m_attemptLimit) return false;
         Search s = base;
         s.startNode = StartNode(first);
         const double f = std::min(depth, 0.3 * length) / length;
@@ -181,7 +190,7 @@ bool StrokeSolver::TryFirst(Search& base, Leg first) {
             continue;
         }
         if (Descend(s, 1)) return true;
-        if (m_pieces > m_options.maxPieces) return false;
+        if (Exhausted()) return false;
     }
     return false;
 }
@@ -198,7 +207,7 @@ bool StrokeSolver::TryNext(Search& base, Leg next) {
     const auto& nodes = m_geometry->level().nodes;
     const int at = EndNode(from);
     for (int strategy = 0; strategy <= int(std::size(kCuts)); ++strategy) {
-        if (++m_pieces > m_options.maxPieces) return false;
+        if (++m_pieces > m_attemptLimit) return false;
         Search s = base;
         if (strategy == 0) {
             s.finger.Follow(*m_geometry, from.segment, WalkPercent(from, 0.5), WalkPercent(from, 1.0));
@@ -228,8 +237,9 @@ bool StrokeSolver::TryNext(Search& base, Leg next) {
             continue;
         }
         if (Descend(s, depth + 1)) return true;
-        // Any way into this segment leaves the tracer in the same state, so none can succeed.
-        m_deadStates.insert(key);
+        // Any way into this segment leaves the tracer in the same state, so none can succeed
+        // (unless the search from it was cut short).
+        if (!Exhausted()) m_deadStates.insert(key);
         return false;
     }
     return false;
@@ -238,7 +248,7 @@ bool StrokeSolver::TryNext(Search& base, Leg next) {
 bool StrokeSolver::Descend(Search& s, int depth) {
     for (const Leg& leg : Candidates(s)) {
         if (TryNext(s, leg)) return true;
-        if (m_pieces > m_options.maxPieces) return false;
+        if (Exhausted()) return false;
     }
     return false;
 }
@@ -272,35 +282,46 @@ SolveResult StrokeSolver::Solve() {
     base.tracer = m_rules.Fresh();
     base.finger = FingerPath(m_options.step);
     base.used.assign(size_t(g.segmentCount()), 0);
-    for (int start : starts) {
-        std::vector<Leg> firsts;
-        for (int seg : g.SegmentsAt(start)) {
-            std::vector<uint8_t> used = base.used;
-            used[size_t(seg)] = 1;
-            const bool loop = g.FromNode(seg) == g.ToNode(seg);
-            for (bool forward : {true, false}) {
-                if (!loop && forward != (g.FromNode(seg) == start)) continue;
-                Leg leg{seg, forward};
-                if (EulerTrail::CanFinishFrom(g, used, EndNode(leg))) firsts.push_back(leg);
+    // Attempts with a growing budget; the first follows Hierholzer's trail and the straightest
+    // ways on, later ones vary the order of choices (deterministically, so a level always gets
+    // the same stroke).
+    int budget = kFirstAttemptPieces;
+    for (m_attempt = 0; !m_found && m_pieces < m_options.maxPieces; ++m_attempt, budget *= 2) {
+        m_random.seed(uint32_t(m_attempt));
+        m_attemptLimit = std::min(m_options.maxPieces, m_pieces + budget);
+        std::vector<int> order = starts;
+        if (m_attempt > 0) std::shuffle(order.begin() + (odd.size() == 2 ? 0 : 1), order.end(), m_random);
+        for (int start : order) {
+            std::vector<Leg> firsts;
+            for (int seg : g.SegmentsAt(start)) {
+                std::vector<uint8_t> used = base.used;
+                used[size_t(seg)] = 1;
+                const bool loop = g.FromNode(seg) == g.ToNode(seg);
+                for (bool forward : {true, false}) {
+                    if (!loop && forward != (g.FromNode(seg) == start)) continue;
+                    Leg leg{seg, forward};
+                    if (EulerTrail::CanFinishFrom(g, used, EndNode(leg))) firsts.push_back(leg);
+                }
             }
+            if (m_attempt > 0) std::shuffle(firsts.begin(), firsts.end(), m_random);
+            if (start == preferredStart && !m_preferred.empty() && m_attempt == 0)
+                std::stable_partition(firsts.begin(), firsts.end(),
+                                      [&](const Leg& l) { return l.segment == m_preferred[0]; });
+            for (const Leg& first : firsts) {
+                if (TryFirst(base, first) || Exhausted()) break;
+            }
+            if (m_found || Exhausted()) break;
         }
-        if (start == preferredStart && !m_preferred.empty())
-            std::stable_partition(firsts.begin(), firsts.end(),
-                                  [&](const Leg& l) { return l.segment == m_preferred[0]; });
-        for (const Leg& first : firsts) {
-            if (TryFirst(base, first)) break;
-            if (m_pieces > m_options.maxPieces) break;
-        }
-        if (m_found || m_pieces > m_options.maxPieces) break;
+        if (!m_found && !Exhausted()) break;  // the whole tree was searched
     }
     result.piecesTried = m_pieces;
     if (m_found) {
         result.stroke = std::move(m_found);
         return result;
     }
-    result.failure = m_pieces > m_options.maxPieces ? "no stroke found within " + std::to_string(m_options.maxPieces) +
-                                                          " tries"
-                                                    : "no order of the segments can be traced";
+    result.failure = m_pieces >= m_options.maxPieces
+                         ? "no stroke found within " + std::to_string(m_options.maxPieces) + " tries"
+                         : "no order of the segments can be traced";
     if (!m_bestFailure.empty()) result.failure += " (furthest attempt: " + m_bestFailure + ")";
     return result;
 }
@@ -314,6 +335,7 @@ SolveResult StrokeSolver::SolveWalk(int startNode, const std::vector<int>& walk)
         return result;
     }
     m_fixedWalk = &walk;
+    m_attemptLimit = m_options.maxPieces;
     Search base;
     base.tracer = m_rules.Fresh();
     base.finger = FingerPath(m_options.step);

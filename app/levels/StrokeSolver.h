@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -58,7 +59,8 @@ private:
     bool Descend(Search& s, int depth);
     bool TryFirst(Search& s, Leg first);
     bool TryNext(Search& s, Leg next);
-    std::vector<Leg> Candidates(const Search& s) const;
+    std::vector<Leg> Candidates(const Search& s);
+    bool Exhausted() const { return m_pieces > m_attemptLimit; }
     std::string Check(const Search& s, Leg expected, bool last) const;
     void Feed(Search& s) const;
     double WalkPercent(Leg leg, double fraction) const { return leg.forward ? fraction : 1.0 - fraction; }
@@ -75,6 +77,9 @@ private:
     std::vector<int> m_preferred;  // Hierholzer's trail, tried first
     std::unordered_set<std::string> m_deadStates;
     int m_pieces = 0;
+    int m_attemptLimit = 0;
+    int m_attempt = 0;
+    std::mt19937 m_random;
     int m_bestDepth = -1;
     std::string m_bestFailure;
     std::optional<SolvedStroke> m_found;

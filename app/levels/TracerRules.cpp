@@ -1,6 +1,8 @@
 #include "app/levels/TracerRules.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace LevelTool {
@@ -21,13 +23,20 @@ float TracerRules::Distance(Engine::Vector2 finger, Engine::Vector2 onDrawing) c
 
 int TracerRules::NearestUntraced(const TracerState& s, Engine::Vector2 finger) const {
     float best = std::numeric_limits<float>::max();
+    double bestFlat = std::numeric_limits<double>::max();
     int index = -1;
     for (int i = 0; i < m_geometry->segmentCount(); ++i) {
         if (s.permanent[size_t(i)]) continue;
-        const float d = Distance(finger, m_geometry->Project(i, finger).position);
+        // A segment whose bounding box is clearly farther than the best so far cannot be nearer
+        // (0.01 units apart keeps even single-precision near-ties out of the shortcut).
+        if (m_geometry->BoxDistance(i, finger) > bestFlat) continue;
+        const Engine::Vector2 on = m_geometry->Project(i, finger).position;
+        const float d = Distance(finger, on);
         if (d < best) {
             best = d;
             index = i;
+            const double dx = double(finger.x) - on.x, dy = double(finger.y) - on.y;
+            bestFlat = std::sqrt(dx * dx + dy * dy) + 0.01;
         }
     }
     return index;
@@ -149,6 +158,9 @@ void TracerRules::Step(TracerState& s, Engine::Vector2 finger) const {
                 s.current = n;
                 const bool d = m_geometry->Project(n, finger).percent > 0.5;
                 s.traceFromEnd = nearerIsCommon ? d : !d;
+                if (std::getenv("SWL_DEBUG2"))
+                    std::fprintf(stderr, "advance %d->%d at (%.3f,%.3f) p=%.3f k=%d pct=%.3f fromEnd=%d\n", cur, n, finger.x,
+                                 finger.y, p, int(nearerIsCommon), m_geometry->Project(n, finger).percent, int(s.traceFromEnd));
             }
             s.startingNode = s.traceFromEnd ? m_geometry->ToNode(s.current) : m_geometry->FromNode(s.current);
         }

@@ -35,6 +35,12 @@ void AdsManager::ShowRewarded(Engine::Action<> UserReward, const std::string& pl
     // No network has a rewarded ad loaded: nothing is shown and the reward stays pending.
 }
 
+void AdsManager::ShowBanner() { BannerStatus = true; }
+
+void AdsManager::ShowMREC() { MrecStatus = true; }
+
+void AdsManager::HideMREC() { MrecStatus = false; }
+
 bool AdsManager::HasRewarded() const { return false; }
 
 void AdsManager::InvokeReward() {

@@ -12,8 +12,17 @@ class AdsManager : public Engine::Component {
 public:
     static inline Engine::Handle<AdsManager> Instance;
 
-    // The medium rectangle is showing (the game clears it before its interstitial requests).
+    // The game wants the banner on screen.
+    bool BannerStatus = false;
+    // The game wants the medium rectangle on screen (the game clears it before its
+    // interstitial requests, which only records the wish).
     bool MrecStatus = false;
+
+    // Banner and medium rectangle: with no network started there is nothing to show, so these
+    // only record what the game wants; the networks take the wish up when they start.
+    void ShowBanner();
+    void ShowMREC();
+    void HideMREC();
 
     // A paced interstitial for the placement; shown only when a network has one loaded.
     void ShowInterstitial(const std::string& placementName);

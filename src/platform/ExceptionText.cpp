@@ -15,7 +15,7 @@ std::string Demangle(const char* mangled) {
     return out;
 }
 
-std::string Place(const std::source_location& where) {
+std::string Place(const SourcePlace& where) {
     return std::string("  at ") + where.function_name() + " (" +
            std::filesystem::path(where.file_name()).filename().string() + ":" + std::to_string(where.line()) + ")";
 }
@@ -46,10 +46,10 @@ std::string ExceptionText::Message(const std::exception_ptr& e) {
     }
 }
 
-std::string ExceptionText::StackTrace(const std::exception& e, const std::source_location& where) {
+std::string ExceptionText::StackTrace(const std::exception& e, const SourcePlace& where) {
     return Demangle(typeid(e).name()) + ": " + e.what() + "\n" + Place(where);
 }
 
-std::string ExceptionText::StackTrace(const std::exception_ptr& e, const std::source_location& where) {
+std::string ExceptionText::StackTrace(const std::exception_ptr& e, const SourcePlace& where) {
     return TypeName(e) + ": " + Message(e) + "\n" + Place(where);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include <exception>
-#include <source_location>
+#include "src/platform/SourcePlace.h"
 #include <string>
 
 // Texts for reporting a caught exception. C++ exceptions carry no stack trace, so the trace
@@ -15,8 +15,8 @@ public:
     static std::string Message(const std::exception_ptr& e);
     static std::string Message(const std::exception& e);
 
-    static std::string StackTrace(const std::exception_ptr& e, const std::source_location& where);
-    static std::string StackTrace(const std::exception& e, const std::source_location& where);
+    static std::string StackTrace(const std::exception_ptr& e, const SourcePlace& where);
+    static std::string StackTrace(const std::exception& e, const SourcePlace& where);
 
     // The demangled name of the thrown type.
     static std::string TypeName(const std::exception_ptr& e);

@@ -27,13 +27,13 @@ void MonetizationLogger::Log(const std::string& message) { Logger().CallStatic("
 
 void MonetizationLogger::LogError(const std::string& message) { Logger().CallStatic("logError", message); }
 
-void MonetizationLogger::LogException(const std::string& message, const std::exception& e, std::source_location where) {
+void MonetizationLogger::LogException(const std::string& message, const std::exception& e, SourcePlace where) {
     LogError(message);
     LogError(ExceptionText::StackTrace(e, where));
 }
 
 void MonetizationLogger::LogException(const std::string& message, const std::exception_ptr& e,
-                                      std::source_location where) {
+                                      SourcePlace where) {
     LogError(message);
     LogError(ExceptionText::StackTrace(e, where));
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <atomic>
 #include <exception>
-#include <source_location>
+#include "src/platform/SourcePlace.h"
 #include <string>
 
 namespace Engine {
@@ -19,9 +19,9 @@ public:
     // Two error lines: `message`, then the exception's stack trace (see ExceptionText: its type,
     // message and the place of the call, which is where it was caught).
     static void LogException(const std::string& message, const std::exception& e,
-                             std::source_location where = std::source_location::current());
+                             SourcePlace where = SourcePlace::current());
     static void LogException(const std::string& message, const std::exception_ptr& e,
-                             std::source_location where = std::source_location::current());
+                             SourcePlace where = SourcePlace::current());
 
     static constexpr const char* PluginClassName = "com.plumvale.device.PVMonetization";
 

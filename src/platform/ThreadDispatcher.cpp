@@ -39,7 +39,7 @@ void ThreadDispatcher::LateUpdate() {
             try {
                 action();
             } catch (...) {
-                Report(std::current_exception(), std::source_location::current());
+                Report(std::current_exception(), SourcePlace::current());
             }
         }
         adEventsQueueEmpty.store(true, std::memory_order_seq_cst);
@@ -48,7 +48,7 @@ void ThreadDispatcher::LateUpdate() {
 
 void ThreadDispatcher::OnDisable() { isInitialized = false; }
 
-void ThreadDispatcher::Report(const std::exception_ptr& e, const std::source_location& where) {
+void ThreadDispatcher::Report(const std::exception_ptr& e, const SourcePlace& where) {
     // The report goes to outside kits that may fail themselves; nothing may leave the drain.
     try {
         if (AdConstants::UseLogs()) {

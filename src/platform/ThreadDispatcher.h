@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <source_location>
+#include "src/platform/SourcePlace.h"
 
 #include "engine/core/Component.h"
 
@@ -36,7 +36,7 @@ private:
         std::deque<Action> actions;
     };
     static Queue& adEventsQueue();
-    static void Report(const std::exception_ptr& e, const std::source_location& where);
+    static void Report(const std::exception_ptr& e, const SourcePlace& where);
 
     // True while nothing is pending: the only state read without the lock (an idle frame costs
     // this one read). Sequentially consistent reads and writes give the full barriers: the

@@ -1,0 +1,132 @@
+#include "engine/sdl/WindowLoop.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/log/Debug.h"
+#include "engine/platform/Application.h"
+
+namespace Engine::Sdl {
+namespace {
+
+// Frames per second while minimised: enough for timers and network callbacks.
+constexpr int kHiddenRate = 10;
+
+}  // namespace
+
+double WindowLoop::MillisecondsSinceProcessStart() {
+    // Field 22 of /proc/self/stat: start time in clock ticks after boot. The command name
+    // (field 2) may hold spaces, so fields are counted after its closing parenthesis.
+    std::ifstream in("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(all.substr(close + 2));
+    std::string f;
+    for (int i = 3; i < 22 && fields >> f; ++i) {
+    }
+    unsigned long long start = 0;
+    if (!(fields >> start)) return -1;
+    long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    return nowMs - double(start) * 1000.0 / double(ticks);
+}
+
+WindowLoop::WindowLoop() : m_audio(std::make_shared<SdlAudioDevice>()) {}
+
+WindowLoop::~WindowLoop() = default;
+
+void WindowLoop::Pulse(float strength) {
+    if (strength > 0) m_pulse.store(strength);
+}
+
+int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
+                    const std::function<void()>& loadFirstScene) {
+    m_figures = {};
+    switch (m_window.Open(config)) {
+        case SdlWindow::OpenResult::NoDisplay: return kExitNoDisplay;
+        case SdlWindow::OpenResult::Failed: return kExitFailed;
+        case SdlWindow::OpenResult::Ok: break;
+    }
+    m_input.SetWindow(m_window.window());
+    AudioDevice::SetCurrent(m_audio);
+    Application::SetURLOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning("Couldn't open " + url + ": " + SDL_GetError());
+    });
+
+    if (loadFirstScene) loadFirstScene();
+
+    const int64_t shotAt = options.screenshotPath.empty()
+                               ? -1
+                               : (options.screenshotAfterFrames > 0 ? options.screenshotAfterFrames
+                                                                    : std::max<int64_t>(options.frames, 1));
+    Runtime& rt = Runtime::Get();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstFrame{}, lastReport{};
+    int64_t reportFrames = 0;
+    int result = kExitOk;
+
+    while (!Application::IsQuitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (m_window.HandleEvent(e)) {
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelAll();
+                continue;
+            }
+            m_input.Handle(e);
+        }
+        if (Application::IsQuitRequested()) break;
+
+        const int rate = m_window.hidden() ? kHiddenRate : FramePacer::TargetRate(Application::targetFrameRate());
+        rt.Step(m_pacer.NextDelta(rate));
+        m_audio->Update();
+        ++m_figures.frames;
+
+        if (!m_window.hidden()) {
+            float pulse = m_pulse.exchange(0);
+            if (pulse > 0 && m_window.frame()) m_window.frame()->Pulse(pulse);
+            m_window.Draw();
+            if (m_figures.frames == shotAt && !m_window.SaveScreenshot(options.screenshotPath)) result = kExitFailed;
+            m_window.Present();
+            ++m_figures.framesDrawn;
+            Clock::time_point now = Clock::now();
+            if (m_figures.framesDrawn == 1) {
+                firstFrame = lastReport = now;
+                m_figures.firstFrameMs = MillisecondsSinceProcessStart();
+                Debug::Log("Window: first frame on screen " + std::to_string(int(m_figures.firstFrameMs)) +
+                           " ms after the process started");
+            }
+            m_figures.seconds = std::chrono::duration<double>(now - firstFrame).count();
+            ++reportFrames;
+            double since = std::chrono::duration<double>(now - lastReport).count();
+            if (options.logFrameRate && since >= 2.0) {
+                char line[96];
+                std::snprintf(line, sizeof line, "Window: %.1f frames per second", double(reportFrames) / since);
+                Debug::Log(line);
+                lastReport = now;
+                reportFrames = 0;
+            }
+        }
+        if (options.afterFrame) options.afterFrame(m_figures.frames);
+        if (options.frames > 0 && m_figures.frames >= options.frames) break;
+        m_pacer.WaitForNextFrame(rate);
+    }
+
+    Application::SetURLOpener(nullptr);
+    if (AudioDevice::Current() == m_audio.get() || !AudioDevice::Current()) AudioDevice::SetCurrent(nullptr);
+    m_audio->Close();
+    m_window.Close();
+    return result;
+}
+
+}  // namespace Engine::Sdl
