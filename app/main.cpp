@@ -1,19 +1,53 @@
 #include <cstdio>
+#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
-#include "engine/platform/Application.h"
-#include "engine/platform/PlatformOverrides.h"
-
 #include "app/runner/Autoplay.h"
+#include "app/runner/EventsRecorder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/LevelRunner.h"
+#include "app/scenes/LoadingScene.h"
+#include "app/window/WindowRunner.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlatformOverrides.h"
+#include "engine/platform/Screen.h"
+
+namespace {
+
+// The game in its window; without a display, the headless demo instead.
+int Play(App::RunOptions options, bool framesGiven) {
+    App::ApplyCommonOptions(options);
+    EventsRecorder recorder;
+    if (!options.eventsOut.empty() && !recorder.Open(options.eventsOut)) return 2;
+    App::WindowOptions window;
+    window.width = Engine::Screen::width();
+    window.height = Engine::Screen::height();
+    window.frames = framesGiven ? options.frames : -1;
+    window.screenshot = options.screenshot;
+    const int code = App::RunWindowed(window, [] {
+        App::RegisterGameScenes();
+        Engine::Runtime::Get().LoadSceneNow(LoadingScene::kBuildIndex);
+    });
+    if (code != App::kWindowNoDisplay) return code;
+    recorder.Close();
+    std::printf("No display to open a window on: playing the headless autoplay demo instead.\n");
+    // The demo must not move a player's own progress: it keeps its own data folder.
+    if (options.dataDir.empty())
+        options.dataDir = (std::filesystem::temp_directory_path() / "strokewise-demo").string();
+    options.autoplay = true;
+    return App::RunAutoplay(options);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Strokewise: a one-stroke puzzle game"};
     App::RunOptions options;
     cli.add_flag("--headless", options.headless, "Run without a window");
-    cli.add_option("--frames", options.frames, "Frames to run headless")->check(CLI::NonNegativeNumber);
+    auto* frames = cli.add_option("--frames", options.frames, "Frames to run (headless: default 600; window: until closed)")
+                       ->check(CLI::NonNegativeNumber);
     cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings, logs and analytics files");
     auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator");
@@ -23,6 +57,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay, "Play levels with the solver's strokes as touch input");
     cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
     cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
+    cli.add_option("--screenshot", options.screenshot, "Save the frame after --frames N as PNG");
     // What the phone stand-in reports about itself, for trying the game on other devices.
     Engine::PlatformOverrides device;
     std::string screen;
@@ -46,9 +81,11 @@ int main(int argc, char** argv) {
     }
     if (offline) device.offline = true;
     if (!device.Apply()) return 2;
-    if (Engine::Application::version() == "0.0.0" && !device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
+    if (!device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
     options.hasSeed = seed->count() > 0;
+
     if (options.autoplay) return App::RunAutoplay(options);
     if (!options.levelFile.empty()) return App::RunLevelFile(options);
-    return App::RunHeadless(options);
+    if (options.headless) return App::RunHeadless(options);
+    return Play(options, frames->count() > 0);
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#define SUNP float(std::atof(std::getenv("SUNP")))
+#define SUNR float(std::atof(std::getenv("SUNR")))
 
 namespace LevelTool {
 
@@ -370,16 +373,35 @@ LevelDefinition StarPolygon(const char* name, int n, std::vector<int> steps, flo
     return s.Build();
 }
 
-// Petals (two arcs each) from the centre to tips on a ring, the tips joined by arcs.
-LevelDefinition Flower(const char* name, int n, float radius, float petal, bool ring = true) {
+// A star polygon whose points are joined by the arcs of the circle through them.
+LevelDefinition StarInCircle(const char* name, int n, int step) {
     LevelSketch s(name);
-    int c = s.Node(kCentre.x, kCentre.y);
+    std::vector<int> p = s.Ring(kCentre, 4.2f, n, 90);
+    for (int i = 0; i < n; ++i) s.Line(p[size_t(i)], p[size_t((i + step) % n)]);
+    s.RingArcs(p, kCentre, 2);
+    return s.Build();
+}
+
+// Petals (two arcs each) from the centre, or from the nodes of an inner ring, out to tips on a
+// ring; the tips (and the inner nodes) joined by arcs. `petal` is the half-width of a petal as a
+// fraction of its length; petals narrower than their share of the circle do not overlap.
+LevelDefinition Flower(const char* name, int n, float radius, float petal, float innerRadius = 0.0f) {
+    LevelSketch s(name);
     std::vector<int> tips = s.Ring(kCentre, radius, n, 90);
-    for (int t : tips) {
-        s.Arc(c, t, petal, 2);
-        s.Arc(t, c, petal, 2);
+    std::vector<int> roots;
+    if (innerRadius > 0) {
+        roots = s.Ring(kCentre, innerRadius, n, 90);
+        s.RingArcs(roots, kCentre, 1);
+    } else {
+        roots.assign(size_t(n), s.Node(kCentre.x, kCentre.y));
     }
-    if (ring) s.RingArcs(tips, kCentre, 2);
+    for (int i = 0; i < n; ++i) {
+        const int root = roots[size_t(i)], tip = tips[size_t(i)];
+        const float length = Engine::Vector2::Distance(s.At(root), s.At(tip));
+        s.Arc(root, tip, petal * length, 2);
+        s.Arc(tip, root, petal * length, 2);
+    }
+    s.RingArcs(tips, kCentre, 2);
     return s.Build();
 }
 
@@ -637,6 +659,7 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     set.push_back(Crown());
     set.push_back(IceCream());
     set.push_back(Tent());
+    set.push_back(StarInCircle("Star in a circle", 5, 2));
     set.push_back(StarPolygon("Pentagon star", 5, {1, 2}));
     set.push_back(Lighthouse());
     set.push_back(Key());
@@ -647,7 +670,7 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     set.push_back(HeartWithArrow());
     set.push_back(Butterfly());
     set.push_back(StarPolygon("Heptagram", 7, {1, 2}));
-    set.push_back(Flower("Flower", 5, 4.2f, 0.9f));
+    set.push_back(Flower("Flower", 5, 4.2f, 0.13f));
     set.push_back(LinkedRings("Five rings",
                               {{{-3.0f, 2.0f}, 1.45f},
                                {{-1.5f, 0.2f}, 1.45f},
@@ -658,7 +681,7 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     set.push_back(Tree());
     set.push_back(StarPolygon("Octagram", 8, {1, 3}));
     set.push_back(TriangleLattice("Triangle of triangles", 3));
-    set.push_back(Flower("Six petals", 6, 4.2f, 0.8f));
+    set.push_back(Flower("Six petals", 6, 4.2f, 0.11f));
     set.push_back(Car());
     set.push_back(NestedSquares("Nested squares", 2));
     set.push_back(Antiprism("Pentagon ring", 5, 4.3f, 2.3f));
@@ -666,9 +689,9 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     set.push_back(StarPolygon("Seven-point web", 7, {1, 2, 3}));
     set.push_back(Bridge("Twin stars", StarPolygon("", 5, {1, 2}, 2.3f, {0, 4.3f}),
                          StarPolygon("", 5, {1, 2}, 2.3f, {0, -3.3f}), 2, 0, {{-0.9f, 0.2f}}));
-    set.push_back(Flower("Seven petals", 7, 4.2f, 0.7f));
+    set.push_back(Flower("Daisy", 6, 4.3f, 0.2f, 1.3f));
     set.push_back(Antiprism("Hexagon ring", 6, 4.3f, 2.6f, true));
-    set.push_back(Flower("Eight petals", 8, 4.2f, 0.6f));
+    set.push_back(StarPolygon("Twelve-point star", 12, {1, 5}));
     set.push_back(NestedSquares("Deep squares", 3));
     set.push_back(Castle(false));
     set.push_back(Web("Spider web", 6, 2, 4.3f));
@@ -687,7 +710,8 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     }
     set.push_back(Grid("Big window", 4, 3, 2.2f));
     set.push_back(Web("Great web", 8, 2, 4.3f));
-    set.push_back(WithSpur(Flower("", 8, 4.0f, 0.6f), "Flower on a stem", 5, {-2.6f, -5.6f}, {{-3.4f, -4.6f}}));
+    set.push_back(WithSpur(Flower("", 6, 3.9f, 0.2f, 1.2f), "Flower on a stem", 3, {-1.0f, -5.8f}, {{-0.2f, -4.7f}}));
+    set.push_back(Flower("Sunflower", 8, 4.3f, SUNP, SUNR));
     set.push_back(Web("Deep web", 6, 3, 4.3f));
     set.push_back(WithSpur(Web("", 8, 2, 4.0f), "Web on a thread", 13, {0.0f, 6.6f}));
     set.push_back(TriangleLattice("Grand triangle", 5));

@@ -111,15 +111,20 @@ int LevelToolCommands::Stats(const std::string& dir, std::ostream& out, std::ost
     return status;
 }
 
-int LevelToolCommands::Generate(const std::string& dir, std::ostream& out, std::ostream& err) {
+int LevelToolCommands::Generate(const std::string& dir, int only, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::vector<LevelDefinition> levels = LevelSetGenerator::Build();
     LevelValidator validator;
     int status = 0;
+    if (only > int(levels.size())) {
+        err << "the built-in set has " << levels.size() << " levels\n";
+        return 1;
+    }
     for (size_t i = 0; i < levels.size(); ++i) {
         LevelDefinition& level = levels[i];
         const int number = int(i) + 1;
+        if (only > 0 && number != only) continue;
         LevelGeometry geometry(level);
         SolveResult r = StrokeSolver(geometry).Solve();
         if (r.stroke) level.hint = LevelHintDef{r.stroke->startNode, r.stroke->walk};
@@ -136,12 +141,12 @@ int LevelToolCommands::Generate(const std::string& dir, std::ostream& out, std::
         }
     }
     // Files left over from a longer set would break the numbering's meaning.
-    for (int n = int(levels.size()) + 1;; ++n) {
+    for (int n = int(levels.size()) + 1; only == 0; ++n) {
         auto stale = std::filesystem::path(dir) / ("Level " + std::to_string(n) + ".json");
         if (!std::filesystem::exists(stale, ec)) break;
         std::filesystem::remove(stale, ec);
     }
-    out << "wrote " << levels.size() << " levels to " << dir << "\n";
+    out << "wrote " << (only > 0 ? 1 : levels.size()) << " level" << (only > 0 ? "" : "s") << " to " << dir << "\n";
     return status;
 }
 
@@ -166,15 +171,17 @@ int LevelToolCommands::Main(int argc, char** argv) {
     stats->add_option("--dir", statsDir, "Level folder (default: assets/Levels)");
 
     std::string generateDir;
+    int only = 0;
     auto* generate = cli.add_subcommand("generate", "Write the built-in level set, with the solver's hints");
     generate->add_option("--out", generateDir, "Level folder to write (default: assets/Levels)");
+    generate->add_option("--level", only, "Write only this level of the set")->check(CLI::PositiveNumber);
 
     CLI11_PARSE(cli, argc, argv);
     auto dirOr = [](const std::string& d) { return d.empty() ? LevelDirectory::DefaultDir() : d; };
     if (*validate) return Validate(dirOr(validateDir), std::cout, std::cerr);
     if (*solve) return Solve(number, dirOr(solveDir), replay, std::cout, std::cerr);
     if (*stats) return Stats(dirOr(statsDir), std::cout, std::cerr);
-    if (*generate) return Generate(dirOr(generateDir), std::cout, std::cerr);
+    if (*generate) return Generate(dirOr(generateDir), only, std::cout, std::cerr);
     return 1;
 }
 

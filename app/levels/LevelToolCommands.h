@@ -14,8 +14,9 @@ public:
     static int Solve(int number, const std::string& dir, bool replay, std::ostream& out, std::ostream& err);
     // Prints figures and the difficulty per level.
     static int Stats(const std::string& dir, std::ostream& out, std::ostream& err);
-    // Writes the built-in level set (with hints from the solver) into `dir`.
-    static int Generate(const std::string& dir, std::ostream& out, std::ostream& err);
+    // Writes the built-in level set (with hints from the solver) into `dir`; only level `only`
+    // when it is not 0.
+    static int Generate(const std::string& dir, int only, std::ostream& out, std::ostream& err);
 
     // Parses the command line and runs a command.
     static int Main(int argc, char** argv);

@@ -9,7 +9,10 @@
 #include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/random/Random.h"
+#include "kits/review/ReviewKit.h"
 #include "src/game/GameManager.h"
+
+#include "app/window/WindowRunner.h"
 
 namespace App {
 
@@ -20,6 +23,7 @@ void ApplyCommonOptions(const RunOptions& options) {
 
 void RegisterGameScenes() {
     const SceneSettings settings = SceneSettings::Load();
+    if (!settings.reviewForceError.empty()) Review::ReviewKit::ForceErrorFromText(settings.reviewForceError);
     LoadingScene::Register(settings);
     GameplayScene::Register(settings);
 }
@@ -34,6 +38,10 @@ int RunHeadless(const RunOptions& options) {
     const double dt = 1.0 / options.fps;
     int64_t frame = 0;
     for (; frame < options.frames && !Engine::Application::IsQuitRequested(); ++frame) rt.Step(dt);
+    if (!options.screenshot.empty() && !SaveHeadlessScreenshot(options.screenshot)) {
+        std::fprintf(stderr, "could not save the screenshot %s\n", options.screenshot.c_str());
+        return 1;
+    }
     std::printf("headless: %lld frames, %.2f s of game time, scene %s, level %d\n", static_cast<long long>(frame),
                 rt.time(), rt.activeScene().name.c_str(), GameManager::currentLevelIndex);
     return 0;

@@ -16,6 +16,8 @@
 #include "engine/platform/Application.h"
 #include "src/game/LevelAssetBuilder.h"
 
+#include "app/window/WindowRunner.h"
+
 namespace App {
 
 namespace {
@@ -83,6 +85,10 @@ int RunLevelFile(const RunOptions& options) {
         const double frameTime = double(frame) * dt;
         while (next < lines.size() && lines[next].t <= frameTime + 1e-9) QueueLine(lines[next++]);
         rt.Step(dt);
+    }
+    if (!options.screenshot.empty() && !SaveHeadlessScreenshot(options.screenshot)) {
+        std::fprintf(stderr, "could not save the screenshot %s\n", options.screenshot.c_str());
+        return 1;
     }
     std::printf("ran %lld frames of %s, %d events\n", static_cast<long long>(frame), options.levelFile.c_str(),
                 recorder.written());

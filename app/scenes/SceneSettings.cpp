@@ -59,6 +59,17 @@ void ReadTheme(const json& j, DayNightModeTheme& t) {
     ReadColor(j, "tutorialHintLineColor", t.tutorialHintLineColor);
 }
 
+// An http or https address with a host and nothing that could end or split it.
+bool IsWebAddress(const std::string& url) {
+    const bool https = url.rfind("https://", 0) == 0, http = url.rfind("http://", 0) == 0;
+    if (!https && !http) return false;
+    const size_t hostStart = https ? 8 : 7;
+    if (url.size() <= hostStart || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\') return false;
+    return url[hostStart] != '/';
+}
+
 DayNightModeTheme DefaultDay() {
     DayNightModeTheme t;
     t.baseLineColor = {0.80f, 0.81f, 0.84f, 1};
@@ -105,6 +116,12 @@ SceneSettings SceneSettings::Parse(const std::string& text) {
                 Warn("loadingTime");
         }
     }
+    if (doc.contains("review") && doc["review"].is_object() && doc["review"].contains("forceError")) {
+        if (doc["review"]["forceError"].is_string())
+            s.reviewForceError = doc["review"]["forceError"].get<std::string>();
+        else
+            Warn("forceError");
+    }
     if (!doc.contains("gameplay") || !doc["gameplay"].is_object()) return s;
     const json& g = doc["gameplay"];
     if (g.contains("camera") && g["camera"].is_object()) {
@@ -142,6 +159,20 @@ SceneSettings SceneSettings::Parse(const std::string& text) {
             s.levelsOrder = std::move(list);
         else
             Warn("levelsOrder");
+    }
+    if (g.contains("hud") && g["hud"].is_object()) {
+        const json& hud = g["hud"];
+        if (hud.contains("privacyPolicyUrl")) {
+            const json& url = hud["privacyPolicyUrl"];
+            if (url.is_string() && IsWebAddress(url.get<std::string>()))
+                s.privacyPolicyUrl = url.get<std::string>();
+            else
+                Warn("privacyPolicyUrl");
+        }
+        ReadColor(hud, "vignetteColor", s.vignetteColor);
+        ReadColor(hud, "starColor", s.starColor);
+        ReadColor(hud, "videoBadgeColor", s.videoBadgeColor);
+        ReadColor(hud, "dialogBackdropColor", s.dialogBackdropColor);
     }
     if (g.contains("themes") && g["themes"].is_object()) {
         if (g["themes"].contains("day")) ReadTheme(g["themes"]["day"], s.dayTheme);

@@ -18,6 +18,18 @@ struct SceneSettings {
     // Seconds the splash's loading bar takes to fill.
     float loadingTime = 2.0f;
 
+    // The HUD and its dialogs. The privacy-policy address is opened from the settings dialog;
+    // only http and https addresses are taken.
+    std::string privacyPolicyUrl = "https://www.example.com/strokewise/privacy";
+    Engine::Color vignetteColor{0.86f, 0.10f, 0.12f, 1};
+    Engine::Color starColor{1.00f, 0.76f, 0.16f, 1};
+    Engine::Color videoBadgeColor{0.96f, 0.42f, 0.20f, 1};
+    // The veil behind an open dialog.
+    Engine::Color dialogBackdropColor{0.0f, 0.0f, 0.0f, 0.55f};
+    // A store-review error to force ("", "NoError", "StoreNotFound", ...), for trying the
+    // failure paths of the review request.
+    std::string reviewForceError;
+
     // Reads "config/settings" from the asset folder.
     static SceneSettings Load();
     static SceneSettings Parse(const std::string& text);

@@ -7,6 +7,8 @@
 #include "engine/random/Random.h"
 #include "engine/render/Material.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "src/ads/AdsManager.h"
 #include "src/analytics/AnalyticsManager.h"
 #include "src/game/AppConstants.h"
@@ -15,6 +17,7 @@
 #include "src/game/LineTracer.h"
 #include "src/platform/MobileToast.h"
 #include "src/presentation/SoundManager.h"
+#include "src/presentation/UiManager.h"
 #include "src/remote_config/FirebaseInitialize.h"
 
 namespace {
@@ -234,7 +237,31 @@ void GameManager::UpdateDayNightThemeData() {
     if (auto* cam = Engine::Camera::main()) cam->backgroundColor = currentMode->backgroundColor;
     if (auto* tracer = LineTracer::Instance.Get(); tracer && tracer->shapeBaseMaterial)
         tracer->shapeBaseMaterial->color = currentMode->baseLineColor;
-    // The HUD's texts, images and button sprites.
-    if (onThemeApplied) onThemeApplied(*currentMode);
-    if (hintMaterial) hintMaterial->color = currentMode->tutorialHintLineColor;
+    const DayNightModeTheme& theme = *currentMode;
+    // The HUD's texts, images and button sprites (a level played alone by a tool has no HUD).
+    if (UiManager* ui = UiManager::instance.Get()) {
+        auto color = [](auto& handle, const Engine::Color& c) {
+            if (auto* graphic = handle.Get()) graphic->color = c;
+        };
+        auto sprite = [](Engine::Handle<Engine::Image>& handle, const std::shared_ptr<Engine::Sprite>& s) {
+            if (Engine::Image* image = handle.Get()) image->sprite = s;
+        };
+        color(ui->levelNumTextGameplay, theme.levelNumTextColor);
+        color(ui->tutorialBgImage, theme.backgroundColor);
+        color(ui->tutorialHeadingImage, theme.tutorialTextColor);
+        color(ui->tutorialText, theme.tutorialTextColor);
+        color(ui->tutorialBaseShapeImage, theme.baseLineColor);
+        sprite(ui->tutorialUiBtn, theme.tutorialBtnSprite);
+        sprite(ui->settingsUiBtn, theme.settingsSprite);
+        sprite(ui->hintUiBtn, theme.hintSprite);
+        sprite(ui->skipUiBtn, theme.skipSprite);
+        sprite(ui->retryUiBtn, theme.retrySprite);
+        sprite(ui->tickUiIndicator, theme.tickUiBtnSprite);
+        sprite(ui->crossUiIndicator, theme.crossUiBtnSprite);
+        sprite(ui->gotItUiBtn, theme.gotItUiBtnSprite);
+        sprite(ui->nextUiBtn, theme.nextUiBtnSprite);
+        sprite(ui->hintVideoIcon, theme.hintVideoIconSprite);
+        sprite(ui->skipVideoIcon, theme.skipVideoIconSprite);
+    }
+    if (hintMaterial) hintMaterial->color = theme.tutorialHintLineColor;
 }

@@ -60,9 +60,6 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Set by the HUD when it exists: it is told the theme along with everything else.
-    std::function<void(const DayNightModeTheme&)> onThemeApplied;
-
 private:
     void InitializeGameplay();
     void UpdateDayNightThemeData();

@@ -327,6 +327,16 @@ TEST_F(SdlRenderTest, ToastIsABubbleNearTheBottomForItsTime) {
     EXPECT_LT(r.y + r.h, 960.0f);
     int glyphs = CountNear(int(r.x), 960 - int(r.y + r.h), int(r.x + r.w), 960 - int(r.y), Rgba8{255, 255, 255, 255}, 60);
     EXPECT_GT(glyphs, 100);
+    // The bubble is whole: dark along its top and bottom edges at both ends, past its round ends
+    // the background. (Output rows run top-down; PixelAt counts from the bottom.)
+    const Rgba8 bubble{31, 31, 31, 255};
+    const int top = 960 - int(r.y) - 4, bottom = 960 - int(r.y + r.h) + 4;
+    for (float f : {0.2f, 0.5f, 0.8f}) {
+        int x = int(r.x + r.w * f);
+        EXPECT_TRUE(Near(At(x, top), bubble, 12)) << "top edge at " << f;
+        EXPECT_TRUE(Near(At(x, bottom), bubble, 12)) << "bottom edge at " << f;
+    }
+    EXPECT_TRUE(Near(At(int(r.x) + 2, top), Bytes(kBackground))) << "round end";
 
     Frame(int(Toasts::ShortDuration * 60) + 5);
     Draw();
