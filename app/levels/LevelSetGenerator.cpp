@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#define SUNP float(std::atof(std::getenv("SUNP")))
-#define SUNR float(std::atof(std::getenv("SUNR")))
 
 namespace LevelTool {
 
@@ -154,17 +151,18 @@ LevelDefinition Umbrella() {
 
 LevelDefinition HeartWithArrow() {
     LevelSketch s("Heart with an arrow");
-    // The arrow runs through the heart and meets its outline at p and q.
-    int top = s.Node(-0.2f, 2.7f), bottom = s.Node(-0.2f, -3.3f), l = s.Node(-3.6f, 2.0f), r = s.Node(3.2f, 2.0f),
-        p = s.Node(-2.15f, -1.15f), q = s.Node(3.05f, 3.57f);
-    s.Curve(top, l, {{-0.8f, 4.0f}, {-2.2f, 4.5f}, {-3.3f, 3.6f}});
-    s.Curve(l, p, {{-3.2f, 0.2f}});
-    s.Curve(p, bottom, {{-1.1f, -2.3f}});
-    s.Curve(bottom, r, {{1.5f, -1.6f}, {3.0f, 0.3f}});
-    s.Curve(r, q, {{3.35f, 2.9f}});
-    s.Curve(q, top, {{2.2f, 4.35f}, {1.0f, 4.3f}, {0.3f, 3.7f}});
-    int tail = s.Node(-4.4f, -3.2f), m = s.Node(3.44f, 3.93f), tip = s.Node(4.4f, 4.8f), h1 = s.Node(2.97f, 4.45f),
-        h2 = s.Node(3.91f, 3.41f);
+    // The arrow runs through the heart and meets its outline at p and q, where the line crosses
+    // the two lobes' curves.
+    int top = s.Node(-0.6f, 1.8f), bottom = s.Node(-0.6f, -3.8f), l = s.Node(-3.9f, 1.2f), r = s.Node(2.7f, 1.2f),
+        p = s.Node(-2.4f, -2.18f), q = s.Node(2.13f, 3.28f);
+    s.Curve(top, l, {{-1.2f, 3.2f}, {-2.6f, 3.7f}, {-3.7f, 2.8f}});
+    s.Curve(l, p, {{-3.55f, -0.47f}});
+    s.Curve(p, bottom, {{-1.54f, -3.02f}});
+    s.Curve(bottom, r, {{1.0f, -2.4f}, {2.4f, -0.6f}});
+    s.Curve(r, q, {{2.63f, 2.37f}});
+    s.Curve(q, top, {{1.01f, 3.69f}, {-0.13f, 3.04f}});
+    int tail = s.Node(-4.4f, -4.6f), m = s.Node(3.41f, 4.82f), tip = s.Node(4.3f, 5.9f), h1 = s.Node(2.83f, 5.3f),
+        h2 = s.Node(3.98f, 4.34f);
     s.Line(tail, p);
     s.Line(p, q);
     s.Line(q, m);
@@ -213,11 +211,14 @@ LevelDefinition Crown() {
 
 LevelDefinition IceCream() {
     LevelSketch s("Ice cream");
-    int t = s.Node(0, -5.5f), cl = s.Node(-2.8f, 0.2f), cr = s.Node(2.8f, 0.2f), l1 = s.Node(-1.88f, -1.68f),
-        l2 = s.Node(-0.95f, -3.56f), r1 = s.Node(1.88f, -1.68f), r2 = s.Node(0.95f, -3.56f);
-    s.Path({cl, l1, l2, t, r2, r1, cr});
+    const V tip{0, -5.6f}, cl{-3.1f, 0.4f}, cr{3.1f, 0.4f};
+    auto along = [](V a, V b, float f) { return a + (b - a) * f; };
+    int t = s.Node(tip.x, tip.y), l = s.Node(cl.x, cl.y), r = s.Node(cr.x, cr.y);
+    V pl1 = along(cl, tip, 0.33f), pl2 = along(cl, tip, 0.66f), pr1 = along(cr, tip, 0.33f), pr2 = along(cr, tip, 0.66f);
+    int l1 = s.Node(pl1.x, pl1.y), l2 = s.Node(pl2.x, pl2.y), r1 = s.Node(pr1.x, pr1.y), r2 = s.Node(pr2.x, pr2.y);
+    s.Path({l, l1, l2, t, r2, r1, r});
     s.Path({l1, r1, l2, r2});
-    s.Curve(cr, cl, {{3.2f, 2.4f}, {1.6f, 4.0f}, {-1.6f, 4.0f}, {-3.2f, 2.4f}});
+    s.Curve(r, l, {{3.3f, 2.4f}, {1.7f, 4.1f}, {-1.7f, 4.1f}, {-3.3f, 2.4f}});
     return s.Build();
 }
 
@@ -655,21 +656,32 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
     set.push_back(Umbrella());
     set.push_back(SquareWithCross());
     set.push_back(Candy());
-    set.push_back(Chain("Chain", 3, 1.3f));
     set.push_back(Crown());
-    set.push_back(IceCream());
-    set.push_back(Tent());
-    set.push_back(StarInCircle("Star in a circle", 5, 2));
-    set.push_back(StarPolygon("Pentagon star", 5, {1, 2}));
     set.push_back(Lighthouse());
+    set.push_back(Tent());
+    set.push_back(IceCream());
+    set.push_back(StarPolygon("Pentagon star", 5, {1, 2}));
     set.push_back(Key());
+    set.push_back(StarInCircle("Star in a circle", 5, 2));
+    set.push_back(Chain("Chain", 3, 1.3f));
     set.push_back(WithSpur(StarPolygon("", 5, {1, 2}, 3.6f, {0, 1.4f}), "Star on a string", 2, {-3.9f, -5.4f},
                            {{-2.6f, -3.4f}, {-3.6f, -4.2f}}));
-    set.push_back(Rocket());
+    set.push_back(Tree());
     set.push_back(StarPolygon("Hexagram", 6, {1, 2}));
-    set.push_back(HeartWithArrow());
-    set.push_back(Butterfly());
     set.push_back(StarPolygon("Heptagram", 7, {1, 2}));
+    set.push_back(HeartWithArrow());
+    set.push_back(Rocket());
+    set.push_back(Butterfly());
+    set.push_back(StarPolygon("Octagram", 8, {1, 3}));
+    set.push_back(NestedSquares("Nested squares", 2));
+    set.push_back(TriangleLattice("Triangle of triangles", 3));
+    set.push_back(Antiprism("Pentagon ring", 5, 4.3f, 2.3f));
+    set.push_back(Castle(false));
+    set.push_back(Bridge("Twin stars", StarPolygon("", 5, {1, 2}, 2.3f, {0, 4.3f}),
+                         StarPolygon("", 5, {1, 2}, 2.3f, {0, -3.3f}), 2, 0, {{-0.9f, 0.2f}}));
+    set.push_back(Car());
+    set.push_back(StarPolygon("Decagram", 10, {1, 3}));
+    set.push_back(Castle(true));
     set.push_back(Flower("Flower", 5, 4.2f, 0.13f));
     set.push_back(LinkedRings("Five rings",
                               {{{-3.0f, 2.0f}, 1.45f},
@@ -678,43 +690,32 @@ std::vector<LevelDefinition> LevelSetGenerator::Build() {
                                {{1.5f, 0.2f}, 1.45f},
                                {{3.0f, 2.0f}, 1.45f}},
                               false));
-    set.push_back(Tree());
-    set.push_back(StarPolygon("Octagram", 8, {1, 3}));
-    set.push_back(TriangleLattice("Triangle of triangles", 3));
-    set.push_back(Flower("Six petals", 6, 4.2f, 0.11f));
-    set.push_back(Car());
-    set.push_back(NestedSquares("Nested squares", 2));
-    set.push_back(Antiprism("Pentagon ring", 5, 4.3f, 2.3f));
-    set.push_back(StarPolygon("Decagram", 10, {1, 3}));
-    set.push_back(StarPolygon("Seven-point web", 7, {1, 2, 3}));
-    set.push_back(Bridge("Twin stars", StarPolygon("", 5, {1, 2}, 2.3f, {0, 4.3f}),
-                         StarPolygon("", 5, {1, 2}, 2.3f, {0, -3.3f}), 2, 0, {{-0.9f, 0.2f}}));
-    set.push_back(Flower("Daisy", 6, 4.3f, 0.2f, 1.3f));
-    set.push_back(Antiprism("Hexagon ring", 6, 4.3f, 2.6f, true));
-    set.push_back(StarPolygon("Twelve-point star", 12, {1, 5}));
-    set.push_back(NestedSquares("Deep squares", 3));
-    set.push_back(Castle(false));
-    set.push_back(Web("Spider web", 6, 2, 4.3f));
-    set.push_back(StarPolygon("Nonagram", 9, {1, 2, 4}));
     set.push_back(Grid("Window", 3, 3, 2.6f));
-    set.push_back(Antiprism("Heptagon ring", 7, 4.3f, 2.8f));
     set.push_back(WithChord(Grid("", 3, 3, 2.6f), "Window with a diagonal", 5, 10));
-    set.push_back(Castle(true));
-    set.push_back(TriangleLattice("Big triangle", 4));
+    set.push_back(NestedSquares("Deep squares", 3));
+    set.push_back(Antiprism("Hexagon ring", 6, 4.3f, 2.6f, true));
     set.push_back(WithSpur(TriangleLattice("", 4), "Triangle on a string", 14, {0, 6.6f}, {{-0.5f, 5.6f}}));
+    set.push_back(Antiprism("Heptagon ring", 7, 4.3f, 2.8f));
+    set.push_back(StarPolygon("Seven-point web", 7, {1, 2, 3}));
+    set.push_back(Flower("Six petals", 6, 4.2f, 0.11f));
+    set.push_back(Grid("Big window", 4, 3, 2.2f));
+    set.push_back(TriangleLattice("Big triangle", 4));
+    set.push_back(Web("Spider web", 6, 2, 4.3f));
+    set.push_back(StarPolygon("Twelve-point star", 12, {1, 5}));
     set.push_back(Antiprism("Octagon ring", 8, 4.3f, 3.0f, true));
     {
         LevelDefinition top = Moved(TriangleLattice("", 3, 4.6f), {0, 3.3f});
         LevelDefinition bottom = Moved(TriangleLattice("", 3, 4.6f), {0, -3.6f});
         set.push_back(Bridge("Twin triangles", top, bottom, 0, int(bottom.nodes.size()) - 1, {{-1.6f, 0.2f}}));
     }
-    set.push_back(Grid("Big window", 4, 3, 2.2f));
+    set.push_back(Antiprism("Nonagon ring", 9, 4.3f, 3.1f));
+    set.push_back(Flower("Daisy", 6, 4.3f, 0.35f, 1.8f));
+    set.push_back(StarPolygon("Nonagram", 9, {1, 2, 4}));
     set.push_back(Web("Great web", 8, 2, 4.3f));
-    set.push_back(WithSpur(Flower("", 6, 3.9f, 0.2f, 1.2f), "Flower on a stem", 3, {-1.0f, -5.8f}, {{-0.2f, -4.7f}}));
-    set.push_back(Flower("Sunflower", 8, 4.3f, SUNP, SUNR));
     set.push_back(Web("Deep web", 6, 3, 4.3f));
-    set.push_back(WithSpur(Web("", 8, 2, 4.0f), "Web on a thread", 13, {0.0f, 6.6f}));
+    set.push_back(WithSpur(Flower("", 6, 3.9f, 0.2f, 1.2f), "Flower on a stem", 3, {-1.0f, -5.8f}, {{-0.2f, -4.7f}}));
     set.push_back(TriangleLattice("Grand triangle", 5));
+    set.push_back(WithSpur(Web("", 8, 2, 4.0f), "Web on a thread", 13, {0.0f, 6.6f}));
     set.push_back(Web("Grand web", 8, 3, 4.3f));
     return set;
 }

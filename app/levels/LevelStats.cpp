@@ -81,7 +81,7 @@ LevelStats LevelStats::Compute(const LevelGeometry& g, int startNode, const std:
     for (auto& [key, k] : pairs) st.parallels += k - 1;
     st.crossings = CountCrossings(g);
     st.traps = CountTraps(g, startNode, walk);
-    st.difficulty = st.segments + 0.5 * st.curved + 1.5 * st.crossings + 2.0 * st.parallels + 2.0 * st.traps;
+    st.difficulty = st.segments + 0.5 * st.curved + 0.5 * st.crossings + 2.0 * st.parallels + 2.0 * st.traps;
     return st;
 }
 

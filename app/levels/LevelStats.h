@@ -7,7 +7,7 @@
 namespace LevelTool {
 
 // Figures of a level for designers, and a difficulty figure:
-//   difficulty = segments + 0.5 * curved + 1.5 * crossings + 2 * parallels + 2 * traps
+//   difficulty = segments + 0.5 * curved + 0.5 * crossings + 2 * parallels + 2 * traps
 // where crossings are points where two segments cross away from a node they share, parallels
 // count the extra segments between a pair of nodes already joined, and traps count the moments
 // along the solution where the finger stands at a node with another untraced segment that

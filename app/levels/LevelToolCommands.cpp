@@ -140,11 +140,11 @@ int LevelToolCommands::Generate(const std::string& dir, int only, std::ostream& 
             status = 1;
         }
     }
-    // Files left over from a longer set would break the numbering's meaning.
+    // Levels past the built-in set are someone's own work: leave them, but say so.
     for (int n = int(levels.size()) + 1; only == 0; ++n) {
-        auto stale = std::filesystem::path(dir) / ("Level " + std::to_string(n) + ".json");
-        if (!std::filesystem::exists(stale, ec)) break;
-        std::filesystem::remove(stale, ec);
+        auto extra = std::filesystem::path(dir) / ("Level " + std::to_string(n) + ".json");
+        if (!std::filesystem::exists(extra, ec)) break;
+        out << extra.filename().string() << " is not part of the built-in set and was left as it is\n";
     }
     out << "wrote " << (only > 0 ? 1 : levels.size()) << " level" << (only > 0 ? "" : "s") << " to " << dir << "\n";
     return status;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <random>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/levels/EulerTrail.h"
 
@@ -57,13 +55,8 @@ TracerState StrokeSolver::Replay(const TracerRules& rules, const std::vector<Eng
 bool StrokeSolver::IsRobust(const std::vector<Engine::Vector2>& corners) const {
     const double step = m_options.step;
     const std::pair<double, double> variants[] = {{step, 0.5 * step}, {0.7 * step, 0.0}, {1.4 * step, 0.0}};
-    for (auto [s, phase] : variants) {
-        TracerState t = Replay(m_rules, FingerPath::Resample(corners, s, phase));
-        if (std::getenv("SWL_DEBUG3") && !t.won)
-            std::fprintf(stderr, "variant %.3f/%.3f: %d done, blocked %d cleared %d current %d frames %d\n", s, phase,
-                         t.permanentCount, t.blockedNode, t.clearedSegment, t.current, t.frames);
-        if (!t.won) return false;
-    }
+    for (auto [s, phase] : variants)
+        if (!Replay(m_rules, FingerPath::Resample(corners, s, phase)).won) return false;
     return true;
 }
 
@@ -76,7 +69,6 @@ void StrokeSolver::Feed(Search& s) const {
 }
 
 void StrokeSolver::NoteFailure(int depth, const std::string& why) {
-    if (std::getenv("SWL_DEBUG")) std::fprintf(stderr, "%d %s\n", depth, why.c_str());
     if (depth > m_bestDepth) {
         m_bestDepth = depth;
         m_bestFailure = why;

@@ -33,7 +33,7 @@ class StrokeSolver {
 public:
     struct Options {
         double step = FingerPath::kDefaultStep;
-        int maxPieces = 200000;
+        int maxPieces = 100000;
         bool requireRobust = true;
     };
 

@@ -1,8 +1,6 @@
 #include "app/levels/TracerRules.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace LevelTool {
@@ -158,9 +156,6 @@ void TracerRules::Step(TracerState& s, Engine::Vector2 finger) const {
                 s.current = n;
                 const bool d = m_geometry->Project(n, finger).percent > 0.5;
                 s.traceFromEnd = nearerIsCommon ? d : !d;
-                if (std::getenv("SWL_DEBUG2"))
-                    std::fprintf(stderr, "advance %d->%d at (%.3f,%.3f) p=%.3f k=%d pct=%.3f fromEnd=%d\n", cur, n, finger.x,
-                                 finger.y, p, int(nearerIsCommon), m_geometry->Project(n, finger).percent, int(s.traceFromEnd));
             }
             s.startingNode = s.traceFromEnd ? m_geometry->ToNode(s.current) : m_geometry->FromNode(s.current);
         }

@@ -1,6 +1,8 @@
 #include "app/scenes/GameplayScene.h"
 
+#include "app/scenes/HudCanvas.h"
 #include "app/scenes/LevelScene.h"
+#include "app/scenes/SoundBank.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "src/ads/AdsManager.h"
@@ -20,14 +22,17 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
         remote->levelList.Level = settings.levelsOrder;
     }
     if (!AdsManager::Instance) Engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
-    if (!SoundManager::instance) Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    if (!SoundManager::instance)
+        SoundBank::Equip(*Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>());
 }
 
 void GameplayScene::Build(const SceneSettings& settings) {
     EnsureServices(settings);
-    GameManager* gm = LevelScene::BuildCommon(settings).gameManager;
+    const LevelScene::Common common = LevelScene::BuildCommon(settings);
+    GameManager* gm = common.gameManager;
     Engine::GameObject* spawn = Engine::GameObject::Create("LevelSpawnPoint");
     spawn->transform().localPosition = settings.levelSpawnPoint;
     gm->levelSpawnPoint_WithAds = spawn;
     gm->startingLevel = settings.startingLevel;
+    HudCanvas::Build(settings, *gm, common.camera);
 }

@@ -13,9 +13,9 @@ struct WindowOptions {
     // Save the picture of frame `screenshotAfterFrames` (counted from 1; -1 takes `frames`).
     std::string screenshot;
     int64_t screenshotAfterFrames = -1;
-    // 2: smooth edges by drawing the world at twice the size; 1: plain.
-    int supersample = 2;
-    // SDL render driver ("opengl", "software"); empty: SDL's choice.
+    // Edges are smoothed by feathering; 2 draws the world at twice the size instead.
+    int supersample = 1;
+    // SDL render driver ("software", "opengl"); empty: the software renderer.
     std::string renderDriver;
     // Log the frame rate every two seconds.
     bool logFrameRate = false;

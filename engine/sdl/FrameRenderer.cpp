@@ -117,6 +117,7 @@ void FrameRenderer::Draw() {
         if (!m_target) k = 1;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_feather = m_feathering ? float(k) : 0.0f;  // one output pixel
     if (k > 1) SDL_SetRenderTarget(m_renderer, m_target);
     SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
     SDL_RenderClear(m_renderer);
@@ -144,7 +145,10 @@ void FrameRenderer::Draw() {
     m_stats.drawCalls = calls + m_batch.callsSent();
 
     m_texts.EndFrame();
-    if (++m_frames % 300 == 0) m_sprites.Sweep();
+    if (++m_frames % 300 == 0) {
+        m_sprites.Sweep();
+        m_topology.Sweep();
+    }
 }
 
 // --------------------------------------------------------------------------- world
@@ -206,11 +210,86 @@ void FrameRenderer::DrawMesh(MeshRenderer& r) {
         v[i].color = colored ? ToSdlColor(Multiply(material, colors[lo + i])) : flat;
         v[i].tex_coord = {0, 0};
     }
+    // A closed surface covers its outline with each of its two halves (the triangles turned one
+    // way on screen, and those turned the other): drawing one half gives the same picture from
+    // half the triangles. Triangles of no area show nothing either way.
+    const MeshTopology* topo = m_topology.Get(r.mesh);
+    const bool oneHalf = topo && topo->closed;
+    const size_t triangles = count / 3;
+    m_drawn.resize(triangles);
     const size_t ibase = outI.size();
     outI.resize(ibase + count);
     int* idx = outI.data() + ibase;
-    const int offset = int(base) - int(lo);
-    for (size_t i = 0; i < count; ++i) idx[i] = int(tris[start + i]) + offset;
+    size_t kept = 0;
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t a = tris[start + 3 * t] - lo, b = tris[start + 3 * t + 1] - lo, c = tris[start + 3 * t + 2] - lo;
+        const SDL_FPoint pa = v[a].position, pb = v[b].position, pc = v[c].position;
+        const float area2 = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+        const bool drawn = oneHalf ? area2 > 0 : (area2 > 0 || area2 < 0);  // NaN corners: not drawn
+        m_drawn[t] = drawn ? 1 : 0;
+        if (!drawn) continue;
+        idx[kept++] = int(base + a);
+        idx[kept++] = int(base + b);
+        idx[kept++] = int(base + c);
+    }
+    outI.resize(ibase + kept);
+    if (topo && m_feather > 0) FeatherOutline(*topo, mesh->triangles(), start, lo, base);
+}
+
+void FrameRenderer::FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start,
+                                   uint32_t lo, size_t base) {
+    // The outline: edges between a drawn triangle and one that is not drawn (or a border).
+    // Each gets a strip one pixel wide outside it, fading from the edge's colour to clear; at
+    // the corners the strips share an averaged direction, so the fringe has no gaps.
+    auto& outV = m_batch.vertices();
+    auto pos = [&](uint32_t vertex) {
+        const SDL_FPoint p = outV[base + (vertex - lo)].position;
+        return Vector2{p.x, p.y};
+    };
+    m_outline.clear();
+    for (const MeshTopology::Edge& e : topo.edges) {
+        const bool left = m_drawn[size_t(e.left)] != 0;
+        const bool right = e.right >= 0 && m_drawn[size_t(e.right)] != 0;
+        if (left == right) continue;
+        const size_t k = size_t(left ? e.left : e.right);
+        // The drawn triangle's third corner tells which side of the edge is inside.
+        uint32_t third = tris[start + 3 * k];
+        for (int c = 0; c < 3; ++c) {
+            uint32_t v = tris[start + 3 * k + size_t(c)];
+            if (topo.weld[v] != topo.weld[e.a] && topo.weld[v] != topo.weld[e.b]) third = v;
+        }
+        const Vector2 p = pos(e.a), q = pos(e.b), inside = pos(third);
+        Vector2 n{p.y - q.y, q.x - p.x};
+        const float len = n.Magnitude();
+        if (!(len > 1e-4f)) continue;
+        n = n / len;
+        if (Vector2::Dot(n, inside - p) > 0) n = -n;
+        m_outline.push_back({e.a, e.b, n});
+    }
+    if (m_outline.empty()) return;
+    m_corner.assign(m_batch.vertices().size() - base, Vector2{0, 0});
+    for (const OutlineEdge& o : m_outline) {
+        m_corner[topo.weld[o.a] - lo] += o.normal;
+        m_corner[topo.weld[o.b] - lo] += o.normal;
+    }
+    m_batch.Reserve(m_outline.size() * 2, m_outline.size() * 6);
+    auto outer = [&](uint32_t vertex, const Vector2& edgeNormal) {
+        Vector2 d = m_corner[topo.weld[vertex] - lo];
+        float m = d.Magnitude();
+        d = m > 1e-3f ? d / m : edgeNormal;
+        // Keep the fringe one pixel wide across the edge even where the corner direction leans.
+        float across = std::max(Vector2::Dot(d, edgeNormal), 0.5f);
+        const SDL_Vertex& in = m_batch.vertices()[base + (vertex - lo)];
+        SDL_Color clear = in.color;
+        clear.a = 0;
+        const float w = m_feather / across;
+        return m_batch.AddVertex(in.position.x + d.x * w, in.position.y + d.y * w, clear);
+    };
+    for (const OutlineEdge& o : m_outline) {
+        const int a = int(base + (o.a - lo)), b = int(base + (o.b - lo));
+        const int ob = outer(o.b, o.normal), oa = outer(o.a, o.normal);
+        m_batch.AddQuad(a, b, ob, oa);
+    }
 }
 
 void FrameRenderer::DrawLine(LineRenderer& r) {
@@ -241,6 +320,7 @@ void FrameRenderer::DrawLine(LineRenderer& r) {
     style.loop = r.loop;
     style.roundCaps = r.numCapVertices > 0;
     style.roundJoins = r.numCornerVertices > 0;
+    style.feather = m_feather;
     m_batch.UseTexture(nullptr);
     m_stroke.Build(m_batch, style);
 }

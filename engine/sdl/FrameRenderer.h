@@ -9,6 +9,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/os/Toasts.h"
+#include "engine/sdl/MeshTopologyCache.h"
 #include "engine/sdl/GeometryBatch.h"
 #include "engine/sdl/SpriteTextureCache.h"
 #include "engine/sdl/StrokeBuilder.h"
@@ -32,11 +33,14 @@ namespace Engine::Sdl {
 // lines, sprites, particles), then the interface in sorting order, then the toast on screen,
 // then the haptic pulse.
 //
-// Smooth edges come from supersampling: the world is drawn at `supersample` times the output
-// size into a target texture and scaled down with linear filtering, which averages each 2 x 2
-// block (one pass, no per-shape work, and meshes of any shape come out smooth). The interface
-// is drawn at the output size on top: its rectangles are axis-aligned and its texts are
-// anti-aliased by the font renderer already.
+// Smooth edges come from feathering: along the outline of every mesh (where a drawn triangle
+// meets one that is not drawn, or a border) and of every line, a strip one pixel wide fades from
+// the edge's colour to clear, which the renderer's blending turns into an anti-aliased edge at
+// the cost of a few triangles. Supersampling is the alternative (SetSupersample(2)): the world
+// is drawn at twice the size into a target texture and scaled down with linear filtering,
+// averaging each 2 x 2 block; it smooths everything, at four times the fill. The interface is
+// drawn at output size on top: its rectangles are axis-aligned, its texts anti-aliased by the
+// font renderer already.
 //
 // Positions: the engine's screen is Screen::width() x Screen::height() pixels (origin
 // bottom-left); it is stretched onto the renderer's output, whatever that measures.
@@ -51,9 +55,12 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // 1 (no smoothing) or 2 (the default). Other values are clamped to that range.
+    // 1 (the default) or 2. Other values are clamped to that range.
     void SetSupersample(int factor);
     int supersample() const { return m_supersample; }
+    // Feathered outlines (on by default).
+    void SetFeathering(bool on) { m_feathering = on; }
+    bool feathering() const { return m_feathering; }
 
     // Draws the current state of the world to the renderer's output. Does not present.
     void Draw();
@@ -83,6 +90,8 @@ private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
     void DrawMesh(MeshRenderer& r);
+    void FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start, uint32_t lo,
+                        size_t base);
     void DrawLine(LineRenderer& r);
     void DrawSprite(SpriteRenderer& r);
     void DrawParticles(ParticleSystem& r);
@@ -100,17 +109,27 @@ private:
     GeometryBatch m_batch;
     StrokeBuilder m_stroke;
     SpriteTextureCache m_sprites;
+    MeshTopologyCache m_topology;
     TextCache m_texts;
     WorldProjection m_projection;
     std::vector<UiDrawItem> m_items;
     std::vector<Vector2> m_scratch;
+    struct OutlineEdge {
+        uint32_t a, b;
+        Vector2 normal;  // outwards, in pixels
+    };
+    std::vector<uint8_t> m_drawn;  // per triangle of the mesh being drawn
+    std::vector<OutlineEdge> m_outline;
+    std::vector<Vector2> m_corner;  // summed outline normals per vertex
+    float m_feather = 1;            // width of the edge fringe in the pixels being drawn
     std::vector<Toasts::Toast> m_toasts;
 
     SDL_Texture* m_target = nullptr;
     int m_targetWidth = 0, m_targetHeight = 0;
     bool m_targetFailed = false;
     SDL_Texture* m_disc = nullptr;  // soft round dot for particles
-    int m_supersample = 2;
+    int m_supersample = 1;
+    bool m_feathering = true;
 
     // Output size of the frame being drawn, and engine screen -> output scale.
     int m_outWidth = 0, m_outHeight = 0;

@@ -43,6 +43,7 @@ void HeadlessRenderer::Create(int width, int height) {
     }
     m_frame = std::make_unique<FrameRenderer>(m_renderer);
     m_frame->SetSupersample(m_supersample);
+    m_frame->SetFeathering(m_feathering);
 }
 
 void HeadlessRenderer::Destroy() {
@@ -74,7 +75,11 @@ bool HeadlessRenderer::attached() const { return !m_hookToken.expired(); }
 void HeadlessRenderer::Render() {
     const int w = Screen::width(), h = Screen::height();
     if (m_surface && (m_surface->w != w || m_surface->h != h)) {
-        if (m_frame) m_supersample = m_frame->supersample();
+        if (m_frame) {
+            // A new surface needs a new renderer; its settings carry over.
+            m_supersample = m_frame->supersample();
+            m_feathering = m_frame->feathering();
+        }
         Destroy();
     }
     if (!m_surface) Create(w, h);

@@ -62,7 +62,8 @@ private:
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<FrameRenderer> m_frame;
-    int m_supersample = 2;
+    int m_supersample = 1;
+    bool m_feathering = true;
     int m_framesDrawn = 0;
     int m_hook = 0;
     std::weak_ptr<int> m_hookToken;

@@ -52,9 +52,15 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowConfig& config) {
     }
     SDL_SetWindowMinimumSize(m_window, 180, 240);
 
-    if (!config.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, config.renderDriver.c_str());
+    // SDL's software renderer straight onto the window's own framebuffer by default: a flat 2D
+    // picture at phone size needs no GPU, and skipping the GL driver keeps start-up and memory
+    // small (Mesa's CPU GL alone costs about 100 ms and 75 MB). SDL_RENDER_DRIVER in the
+    // environment, or the config, picks another renderer.
+    const std::string renderDriver = config.renderDriver.empty() ? "software" : config.renderDriver;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderDriver.c_str());
+    if (renderDriver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: the frame loop paces itself to the application's target frame rate.
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
         Debug::LogError(std::string("Window: couldn't make a renderer (") + SDL_GetError() + ")");
@@ -69,7 +75,7 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowConfig& config) {
     SDL_GetWindowSize(m_window, &m_width, &m_height);
     SyncScreen();
     Debug::Log("Window: " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " on " +
-               m_videoDriver + ", renderer " + m_rendererName);
+               m_videoDriver + ", renderer " + m_rendererName + (m_frame->supersample() > 1 ? ", 2x supersampling" : ""));
     return OpenResult::Ok;
 }
 

@@ -15,7 +15,8 @@ struct WindowConfig {
     // Shapes the window may be resized to (width / height); a resize outside is pulled back.
     float minAspect = 0.45f;
     float maxAspect = 0.75f;
-    int supersample = 2;
+    // Edges are smoothed by feathering; 2 draws the world at twice the size instead.
+    int supersample = 1;
     // SDL render driver to ask for ("opengl", "software"...); empty: SDL's choice.
     std::string renderDriver;
     // Accept SDL's dummy and offscreen video drivers as a display (tests). Normally they mean

@@ -51,13 +51,23 @@ int StrokeBuilder::ArcSegments(float angle, float radius) {
 }
 
 void StrokeBuilder::AddArc(GeometryBatch& batch, int center, Vector2 c, float radius, float a0, float sweep,
-                           SDL_Color color) const {
-    int n = ArcSegments(sweep, radius);
+                           SDL_Color color, float feather) const {
+    const int n = ArcSegments(sweep, radius + feather);
+    SDL_Color clear = color;
+    clear.a = 0;
+    const float outer = radius + feather;
     int prev = batch.AddVertex(c.x + radius * std::cos(a0), c.y + radius * std::sin(a0), color);
+    int prevOut = feather > 0 ? batch.AddVertex(c.x + outer * std::cos(a0), c.y + outer * std::sin(a0), clear) : -1;
     for (int k = 1; k <= n; ++k) {
         float a = a0 + sweep * float(k) / float(n);
-        int v = batch.AddVertex(c.x + radius * std::cos(a), c.y + radius * std::sin(a), color);
+        float ca = std::cos(a), sa = std::sin(a);
+        int v = batch.AddVertex(c.x + radius * ca, c.y + radius * sa, color);
         batch.AddTriangle(center, prev, v);
+        if (feather > 0) {
+            int out = batch.AddVertex(c.x + outer * ca, c.y + outer * sa, clear);
+            batch.AddQuad(prev, v, out, prevOut);
+            prevOut = out;
+        }
         prev = v;
     }
 }
@@ -70,11 +80,12 @@ void StrokeBuilder::Build(GeometryBatch& batch, const Style& style) const {
         float r = m_widths[0] * 0.5f;
         if (!style.roundCaps || !(r > 0)) return;
         int c = batch.AddVertex(m_points[0].x, m_points[0].y, m_colors[0]);
-        AddArc(batch, c, m_points[0], r, 0, 2 * kPi, m_colors[0]);
+        AddArc(batch, c, m_points[0], r, 0, 2 * kPi, m_colors[0], style.feather);
         return;
     }
     const bool loop = style.loop && n >= 3;
     const int segments = loop ? n : n - 1;
+    const float f = style.feather;
 
     // Segment bodies.
     for (int s = 0; s < segments; ++s) {
@@ -87,6 +98,28 @@ void StrokeBuilder::Build(GeometryBatch& batch, const Style& style) const {
         int v2 = batch.AddVertex(b.x - nrm.x * hb, b.y - nrm.y * hb, m_colors[size_t(j)]);
         int v3 = batch.AddVertex(a.x - nrm.x * ha, a.y - nrm.y * ha, m_colors[size_t(i)]);
         batch.AddQuad(v0, v1, v2, v3);
+        if (f > 0) {
+            // Both sides fade out; flat ends too, unless a cap or the next segment covers them.
+            SDL_Color ca = m_colors[size_t(i)], cb = m_colors[size_t(j)];
+            ca.a = cb.a = 0;
+            int f0 = batch.AddVertex(a.x + nrm.x * (ha + f), a.y + nrm.y * (ha + f), ca);
+            int f1 = batch.AddVertex(b.x + nrm.x * (hb + f), b.y + nrm.y * (hb + f), cb);
+            int f2 = batch.AddVertex(b.x - nrm.x * (hb + f), b.y - nrm.y * (hb + f), cb);
+            int f3 = batch.AddVertex(a.x - nrm.x * (ha + f), a.y - nrm.y * (ha + f), ca);
+            batch.AddQuad(v0, v1, f1, f0);
+            batch.AddQuad(v3, v2, f2, f3);
+            Vector2 d{nrm.y, -nrm.x};  // along the segment
+            if (!loop && !style.roundCaps && s == 0) {
+                int e0 = batch.AddVertex(a.x + nrm.x * ha - d.x * f, a.y + nrm.y * ha - d.y * f, ca);
+                int e3 = batch.AddVertex(a.x - nrm.x * ha - d.x * f, a.y - nrm.y * ha - d.y * f, ca);
+                batch.AddQuad(v0, v3, e3, e0);
+            }
+            if (!loop && !style.roundCaps && s == segments - 1) {
+                int e1 = batch.AddVertex(b.x + nrm.x * hb + d.x * f, b.y + nrm.y * hb + d.y * f, cb);
+                int e2 = batch.AddVertex(b.x - nrm.x * hb + d.x * f, b.y - nrm.y * hb + d.y * f, cb);
+                batch.AddQuad(v1, v2, e2, e1);
+            }
+        }
     }
 
     // Joins: the wedge on the outer side of each corner.
@@ -106,11 +139,18 @@ void StrokeBuilder::Build(GeometryBatch& batch, const Style& style) const {
         if (style.roundJoins && std::fabs(turn) > kRoundJoinMinTurn) {
             float a0 = std::atan2(o0.y, o0.x);
             float sweep = std::atan2(Cross(o0, o1), Vector2::Dot(o0, o1));
-            AddArc(batch, center, p, r, a0, sweep, c);
+            AddArc(batch, center, p, r, a0, sweep, c, f);
         } else {
             int a = batch.AddVertex(p.x + o0.x * r, p.y + o0.y * r, c);
             int b = batch.AddVertex(p.x + o1.x * r, p.y + o1.y * r, c);
             batch.AddTriangle(center, a, b);
+            if (f > 0) {
+                SDL_Color clear = c;
+                clear.a = 0;
+                int fa = batch.AddVertex(p.x + o0.x * (r + f), p.y + o0.y * (r + f), clear);
+                int fb = batch.AddVertex(p.x + o1.x * (r + f), p.y + o1.y * (r + f), clear);
+                batch.AddQuad(a, b, fb, fa);
+            }
         }
     }
 
@@ -127,7 +167,7 @@ void StrokeBuilder::Build(GeometryBatch& batch, const Style& style) const {
             float a0 = std::atan2(nrm.y, nrm.x);
             float sweep = Cross(nrm, d) > 0 ? kPi : -kPi;
             int center = batch.AddVertex(p.x, p.y, m_colors[size_t(i)]);
-            AddArc(batch, center, p, r, a0, sweep, m_colors[size_t(i)]);
+            AddArc(batch, center, p, r, a0, sweep, m_colors[size_t(i)], f);
         }
     }
 }

@@ -12,7 +12,9 @@ namespace Engine::Sdl {
 // corner (round, or a bevel that closes the gap) and optional round caps. Round pieces are
 // drawn only where they are seen (corners and ends), with as few fan segments as keep the
 // arc within a fraction of a pixel, since overlapping fans at every point cost far more
-// than they show. The point buffers are reused between lines, so a frame allocates nothing.
+// than they show. With a feather, the outline (sides, ends, the outer side of each corner)
+// fades to clear over that width, which smooths the edge. The point buffers are reused between
+// lines, so a frame allocates nothing.
 class StrokeBuilder {
 public:
     // Starts a new line.
@@ -26,6 +28,8 @@ public:
         bool loop = false;
         bool roundCaps = false;
         bool roundJoins = false;
+        // Width in pixels of the fringe that fades the outline to clear (0: none).
+        float feather = 0;
     };
     // Appends the line's triangles to `batch` (untextured).
     void Build(GeometryBatch& batch, const Style& style) const;
@@ -34,8 +38,8 @@ public:
     static int ArcSegments(float angle, float radius);
 
 private:
-    void AddArc(GeometryBatch& batch, int center, Vector2 c, float radius, float a0, float sweep,
-                SDL_Color color) const;
+    void AddArc(GeometryBatch& batch, int center, Vector2 c, float radius, float a0, float sweep, SDL_Color color,
+                float feather) const;
 
     std::vector<Vector2> m_points;
     std::vector<float> m_widths;

@@ -31,7 +31,7 @@ namespace {
 std::shared_ptr<AudioClip> Sine(const char* name, float seconds, float amplitude) {
     const int rate = 44100, n = int(seconds * rate);
     auto clip = AudioClip::Create(name, n, 1, rate);
-    std::vector<float> data(size_t(n));
+    std::vector<float> data(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) data[size_t(i)] = amplitude * std::sin(2 * std::numbers::pi_v<float> * 440.0f * float(i) / rate);
     clip->SetData(std::span<const float>(data));
     return clip;

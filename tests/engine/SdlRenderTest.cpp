@@ -174,28 +174,49 @@ TEST_F(SdlRenderTest, ScreenshotShowsBackgroundMeshImageAndText) {
     std::filesystem::remove(path);
 }
 
-TEST_F(SdlRenderTest, EdgesAreSmoothedBySupersampling) {
-    // A quad turned by 30 degrees: along its slanted edges some pixels are blends.
-    auto* quad = AddQuad({0, 0, 0}, 1.5f, Color::White());
+TEST_F(SdlRenderTest, EdgesAreSmoothedByFeatheringOrSupersampling) {
+    // A white quad turned by 30 degrees and a white diagonal line on black: along their edges
+    // smoothed pictures have blended pixels; an unsmoothed one has none.
+    auto* quad = AddQuad({0, 1.5f, 0}, 1.2f, Color::White());
     quad->transform().SetLocalEulerAngles({0, 0, 30});
+    auto* line = AddLine({{-2, -2, 0}, {2, -3.5f, 0}}, 0.3f, true, false);
+    line->startColor = line->endColor = Color::White();
     camera->backgroundColor = Color::Black();
     Frame();
     Draw();
-    auto blends = [&] {
+    auto blends = [&](int y0, int y1) {
         int n = 0;
-        for (int y = 300; y < 660; ++y)
-            for (int x = 90; x < 450; ++x) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 540; ++x) {
                 Rgba8 p = At(x, y);
-                n += (p.r > 20 && p.r < 235) ? 1 : 0;
+                n += (p.r > 25 && p.r < 230) ? 1 : 0;
             }
         return n;
     };
-    int smooth = blends();
-    renderer->frame()->SetSupersample(1);
-    renderer->Render();
-    int jagged = blends();
-    EXPECT_GT(smooth, 400) << "an edge pixel per row, on each of four edges";
-    EXPECT_LT(jagged, smooth / 10);
+    struct Case {
+        const char* name;
+        bool feather;
+        int supersample;
+        bool smooth;
+    };
+    for (Case c : {Case{"feathered (default)", true, 1, true}, Case{"supersampled", false, 2, true},
+                   Case{"none", false, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        renderer->frame()->SetFeathering(c.feather);
+        renderer->frame()->SetSupersample(c.supersample);
+        renderer->Render();
+        int quadEdges = blends(Py(0), 960), lineEdges = blends(0, Py(0));
+        if (c.smooth) {
+            EXPECT_GT(quadEdges, 300) << "a blended pixel for every few along each of the four edges";
+            EXPECT_GT(lineEdges, 400) << "both sides of the line";
+        } else {
+            EXPECT_LT(quadEdges, 50);
+            EXPECT_LT(lineEdges, 50);
+        }
+        // Inside stays solid, outside stays clear.
+        EXPECT_TRUE(Near(At(Px(0), Py(1.5f)), Rgba8{255, 255, 255, 255}));
+        EXPECT_TRUE(Near(At(Px(0), Py(-0.5f)), Rgba8{0, 0, 0, 255}));
+    }
 }
 
 TEST_F(SdlRenderTest, LineCapsAndJoinsAreRoundOnlyWhenAsked) {

@@ -133,7 +133,13 @@ TEST_F(GameFlowTest, TheLevelNumberSurvivesARestartOfTheApp) {
 
 // --------------------------------------------------------------------------- hints
 
-class HintTest : public Testing::GameFlowFixture {};
+class HintTest : public Testing::GameFlowFixture {
+protected:
+    void SetUp() override {
+        GameFlowFixture::SetUp();
+        Engine::PlayerPrefs::SetInt("FTUE", 1);  // not a first launch: no tutorial over the level
+    }
+};
 
 TEST_F(HintTest, TwoGrantsReportTwiceButShowOnce) {
     WriteLevels(1);

@@ -1,0 +1,91 @@
+// The real program in a real window under Xvfb: a winning stroke on level 1 made with real
+// mouse events (xdotool) wins, and the window's picture shows the drawing in the success
+// colour. Skipped where Xvfb or xdotool are missing.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/scenes/SceneSettings.h"
+
+namespace {
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
+#ifdef SW_SANITIZED
+    GTEST_SKIP() << "under Xvfb the sanitizers report leaks inside system libraries";
+#endif
+    if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    const std::filesystem::path bin = std::filesystem::path(SW_BIN_DIR);
+    const std::filesystem::path level = std::filesystem::path(SW_ASSETS_DIR) / "Levels" / "Level 1.json";
+    if (!std::filesystem::exists(level)) GTEST_SKIP() << "no level 1";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sw-window-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    // The winning stroke, as replay lines in world units.
+    const std::string solve = "'" + (bin / "strokewise-levels").string() + "' solve 1 --replay > '" + (dir / "stroke.jsonl").string() + "'";
+    ASSERT_EQ(std::system(solve.c_str()), 0);
+
+    // World to window pixels: 540 x 960, orthographic size 9.66 at that aspect, y down.
+    std::ofstream script(dir / "play.sh");
+    script << "set -u\n"
+           << "'" << (bin / "strokewise").string() << "' --data-dir '" << (dir / "data").string() << "' --events-out '"
+           << (dir / "events.jsonl").string() << "' --screenshot '" << (dir / "shot.png").string()
+           << "' --frames 1500 > '" << (dir / "game.log").string() << "' 2>&1 &\n"
+           << "pid=$!\n"
+           << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Strokewise | head -1)\n"
+           << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
+           << "sleep 4\n"  // the loading bar, then the Gameplay scene
+           << "scale=$(awk 'BEGIN{print 960/(2*9.66)}')\n"
+           << "first=1\n"
+           << "while read -r line; do\n"
+           << "  x=$(echo \"$line\" | sed -E 's/.*\"x\": *([-0-9.e]+).*/\\1/'); y=$(echo \"$line\" | sed -E 's/.*\"y\": *([-0-9.e]+).*/\\1/')\n"
+           << "  px=$(awk -v x=$x -v s=$scale 'BEGIN{printf \"%d\", 270 + x*s}'); py=$(awk -v y=$y -v s=$scale 'BEGIN{printf \"%d\", 480 - y*s}')\n"
+           << "  case \"$line\" in\n"
+           << "    *'\"down\"'*) xdotool mousemove --window $wid $px $py mousedown 1 ;;\n"
+           << "    *'\"up\"'*) xdotool mousemove --window $wid $px $py mouseup 1 ;;\n"
+           << "    *) xdotool mousemove --window $wid $px $py; sleep 0.016 ;;\n"
+           << "  esac\n"
+           << "done < '" << (dir / "stroke.jsonl").string() << "'\n"
+           << "wait $pid\n";
+    script.close();
+    const std::string run = "xvfb-run -a -s '-screen 0 1080x1920x24' bash '" + (dir / "play.sh").string() + "'";
+    ASSERT_EQ(std::system(run.c_str()), 0) << Slurp(dir / "game.log");
+
+    const std::string events = Slurp(dir / "events.jsonl");
+    EXPECT_NE(events.find("OnLevelCompleteEvent"), std::string::npos) << events << Slurp(dir / "game.log");
+    EXPECT_EQ(events.find("OnLevelFailedEvent"), std::string::npos) << events;
+
+    SDL_Surface* shot = IMG_Load((dir / "shot.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << "no screenshot";
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    const Engine::Color success = SceneSettings::Load().dayTheme.successLineColor;
+    int near = 0;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            if (std::abs(p[0] - int(success.r * 255)) < 12 && std::abs(p[1] - int(success.g * 255)) < 12 &&
+                std::abs(p[2] - int(success.b * 255)) < 12)
+                ++near;
+        }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    EXPECT_GT(near, 500) << "the traced drawing is in the success colour";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
