@@ -22,7 +22,9 @@ class LevelGeometry {
 public:
     static constexpr int kProjectionSubdivisions = 4;
 
+    // The geometry refers to `level`, which must outlive it.
     explicit LevelGeometry(const LevelDefinition& level);
+    explicit LevelGeometry(LevelDefinition&&) = delete;
 
     const LevelDefinition& level() const { return *m_level; }
     int segmentCount() const { return int(m_curves.size()); }

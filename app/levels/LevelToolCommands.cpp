@@ -14,6 +14,8 @@
 #include "app/levels/LevelValidator.h"
 #include "app/levels/StrokeReplay.h"
 #include "app/levels/StrokeSolver.h"
+#include "app/runner/GameTracerJudge.h"
+#include "engine/log/Debug.h"
 
 namespace LevelTool {
 
@@ -33,8 +35,9 @@ std::optional<LevelDefinition> LoadLevel(const LevelDirectory& d, int number, st
 
 }  // namespace
 
-int LevelToolCommands::Validate(const std::string& dir, std::ostream& out, std::ostream& err) {
-    LevelValidator validator;
+int LevelToolCommands::Validate(const std::string& dir, bool modelOnly, std::ostream& out, std::ostream& err) {
+    GameTracerJudge game;
+    LevelValidator validator(modelOnly ? nullptr : &game);
     int checked = 0;
     std::vector<std::string> faults = validator.CheckDirectory(dir, &checked);
     for (const std::string& f : faults) out << f << "\n";
@@ -43,7 +46,8 @@ int LevelToolCommands::Validate(const std::string& dir, std::ostream& out, std::
             << "\n";
         return 1;
     }
-    out << checked << " levels in " << dir << " pass (safe area " << validator.area().Describe() << ")\n";
+    out << checked << " levels in " << dir << " pass (safe area " << validator.area().Describe() << "; strokes judged by "
+        << (modelOnly ? "the rules model" : game.Name()) << ")\n";
     return 0;
 }
 
@@ -64,9 +68,9 @@ int LevelToolCommands::Solve(int number, const std::string& dir, bool replay, st
     }
     out << "# Level " << number << (level->name.empty() ? "" : " \"" + level->name + "\"") << ": "
         << level->segments.size() << " segments, from node \"" << level->nodes[size_t(r.stroke->startNode)].id << "\"\n";
-    out << "# walk:";
-    for (int s : r.stroke->walk) out << " " << s;
-    out << "\n# finger positions, one per frame at 60 Hz (" << r.stroke->samples.size() << "), then the lift\n";
+    out << "# hint: {\"from\": \"" << level->nodes[size_t(r.stroke->startNode)].id << "\", \"segments\": [";
+    for (size_t i = 0; i < r.stroke->walk.size(); ++i) out << (i ? ", " : "") << r.stroke->walk[i];
+    out << "]}\n# finger positions, one per frame at 60 Hz (" << r.stroke->samples.size() << "), then the lift\n";
     char buf[64];
     for (auto p : r.stroke->samples) {
         std::snprintf(buf, sizeof buf, "%.3f %.3f\n", double(p.x), double(p.y));
@@ -154,9 +158,12 @@ int LevelToolCommands::Main(int argc, char** argv) {
     CLI::App cli{"strokewise-levels: validate, solve, measure and generate Strokewise levels"};
     cli.require_subcommand(1);
 
-    std::string validateDir;
+    std::string validateDir, judge = "game";
     auto* validate = cli.add_subcommand("validate", "Check every level of a folder; exits non-zero naming each fault");
     validate->add_option("dir", validateDir, "Level folder (default: assets/Levels)");
+    validate->add_option("--judge", judge, "Who confirms the winning strokes: the game's tracer run headless, or the rules model")
+        ->check(CLI::IsMember({"game", "model"}))
+        ->capture_default_str();
 
     int number = 0;
     std::string solveDir;
@@ -178,7 +185,11 @@ int LevelToolCommands::Main(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
     auto dirOr = [](const std::string& d) { return d.empty() ? LevelDirectory::DefaultDir() : d; };
-    if (*validate) return Validate(dirOr(validateDir), std::cout, std::cerr);
+    if (*validate) {
+        // The game's log (level loads, scene changes) is not the tool's output.
+        Engine::Debug::SetEchoToStderr(false);
+        return Validate(dirOr(validateDir), judge == "model", std::cout, std::cerr);
+    }
     if (*solve) return Solve(number, dirOr(solveDir), replay, std::cout, std::cerr);
     if (*stats) return Stats(dirOr(statsDir), std::cout, std::cerr);
     if (*generate) return Generate(dirOr(generateDir), only, std::cout, std::cerr);

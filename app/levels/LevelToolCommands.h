@@ -9,7 +9,9 @@ namespace LevelTool {
 class LevelToolCommands {
 public:
     // Checks every level of `dir`; prints one line per fault ("Level 12: ...") and a summary.
-    static int Validate(const std::string& dir, std::ostream& out, std::ostream& err);
+    // The strokes found are confirmed by the game's own tracer, or with `modelOnly` by the
+    // rules model alone.
+    static int Validate(const std::string& dir, bool modelOnly, std::ostream& out, std::ostream& err);
     // Prints a winning stroke for level `number`: world points, or replay JSON lines.
     static int Solve(int number, const std::string& dir, bool replay, std::ostream& out, std::ostream& err);
     // Prints figures and the difficulty per level.

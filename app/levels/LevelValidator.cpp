@@ -98,7 +98,13 @@ void LevelValidator::CheckHint(const LevelDefinition& level, std::vector<std::st
     LevelGeometry geometry(level);
     StrokeSolver solver(geometry);
     SolveResult r = solver.SolveWalk(hint.startNode, hint.segments);
-    if (!r.stroke) faults.push_back("the hint path cannot be traced: " + r.failure);
+    if (!r.stroke) {
+        faults.push_back("the hint path cannot be traced: " + r.failure);
+        return;
+    }
+    std::string why;
+    if (m_judge && !m_judge->Wins(level, r.stroke->samples, why))
+        faults.push_back("the hint path's stroke does not win in " + m_judge->Name() + ": " + why);
 }
 
 LevelCheck LevelValidator::Check(const LevelDefinition& level) const {

@@ -21,7 +21,8 @@ struct LevelCheck {
 // Checks levels: the file reads; every node is on a segment and no two nodes sit on top of each
 // other; the drawing is connected; it can be traced in one stroke under the tracer's rules (the
 // solver finds a stroke and the judge confirms that it wins); every node and curve lies in the
-// safe area; the hint walks every segment exactly once and can itself be traced.
+// safe area; the hint walks every segment exactly once and can itself be traced (a stroke along
+// it is found and, with a judge, confirmed).
 class LevelValidator {
 public:
     // Nodes closer than this look like one node to a player but are two to the tracer.

@@ -173,21 +173,19 @@ bool StrokeSolver::TryFirst(Search& base, Leg first) {
         s.finger.Follow(*m_geometry, first.segment, WalkPercent(first, f), WalkPercent(first, last ? 1.0 : 0.5));
         if (last) s.finger.Finish();
         Feed(s);
-        s.legs.push_back(first);
-        s.used[size_t(first.segment)] = 1;
-        Search probe = s;
-        probe.legs.pop_back();
-        std::string why = Check(probe, first, last);
+        std::string why = Check(s, first, last);
         if (!why.empty()) {
             NoteFailure(0, "starting on segment " + std::to_string(first.segment) + ": " + why);
             continue;
         }
+        s.legs.push_back(first);
+        s.used[size_t(first.segment)] = 1;
         if (last) {
             if (Accept(s)) return true;
             continue;
         }
-        if (Descend(s, 1)) return true;
-        if (Exhausted()) return false;
+        // Every press that gets this far leaves the tracer in the same state.
+        return Descend(s, 1);
     }
     return false;
 }

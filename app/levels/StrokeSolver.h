@@ -37,8 +37,11 @@ public:
         bool requireRobust = true;
     };
 
+    // The solver refers to `geometry`, which must outlive it.
     explicit StrokeSolver(const LevelGeometry& geometry) : StrokeSolver(geometry, Options{}) {}
     StrokeSolver(const LevelGeometry& geometry, Options options);
+    explicit StrokeSolver(LevelGeometry&&) = delete;
+    StrokeSolver(LevelGeometry&&, Options) = delete;
 
     // Any winning stroke.
     SolveResult Solve();

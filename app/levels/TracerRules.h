@@ -20,8 +20,11 @@ public:
         float touchDepth = 9.7f;
     };
 
+    // The rules refer to `geometry`, which must outlive them.
     explicit TracerRules(const LevelGeometry& geometry) : TracerRules(geometry, Options{}) {}
     TracerRules(const LevelGeometry& geometry, Options options);
+    explicit TracerRules(LevelGeometry&&) = delete;
+    TracerRules(LevelGeometry&&, Options) = delete;
 
     TracerState Fresh() const;
     // One frame's input: the press (the trace step of that frame follows, as in the game), the

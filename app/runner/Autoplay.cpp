@@ -16,7 +16,12 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "src/game/Delegates.h"
 #include "src/game/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "src/game/AppConstants.h"
 #include "src/game/LevelInfo.h"
+#include "src/presentation/DialogueBaseClass.h"
+#include "src/presentation/UiManager.h"
 
 namespace App {
 
@@ -36,6 +41,26 @@ Engine::Vector2 ToScreen(Engine::Vector2 world) {
     if (!cam) return world;
     const Engine::Vector3 s = cam->WorldToScreenPoint(Engine::Vector3(world.x, world.y, 0));
     return {s.x, s.y};
+}
+
+// A tap on an interface object, through the input queue as a player's finger.
+void Tap(Engine::GameObject* target, double dt) {
+    auto* rect = target ? target->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const Engine::Vector2 at = rect->GetScreenRect().Center();
+    Engine::Input::QueueFingerDown(0, at);
+    Engine::Runtime::Get().Step(dt);
+    Engine::Input::QueueFingerUp(0, at);
+    Engine::Runtime::Get().Step(dt);
+}
+
+// Closes whatever dialog the game has opened (the tutorial on a first launch, the rate dialog
+// every few levels), as a player dismisses it, and waits for its closing fade.
+void DismissDialogs(double dt) {
+    for (int tries = 0; tries < 4 && AppConstants::IsDialogueOpened; ++tries) {
+        for (DialogueBaseClass* dialog : Engine::FindObjectsOfType<DialogueBaseClass>()) dialog->ClosePanel();
+        for (int i = 0; i < 120 && AppConstants::IsDialogueOpened; ++i) Engine::Runtime::Get().Step(dt);
+    }
 }
 
 }  // namespace
@@ -70,6 +95,7 @@ int RunAutoplay(const RunOptions& options) {
     int won = 0, lost = 0;
     rt.Step(dt);  // the first frame: the level is instantiated and starts
     while (!Engine::Application::IsQuitRequested()) {
+        DismissDialogs(dt);
         GameManager* gm = GameManager::Instance.Get();
         const int level = GameManager::currentLevelIndex;
         Engine::GameObject* instance = gm ? gm->currentLevelInstance.Get() : nullptr;
@@ -111,9 +137,19 @@ int RunAutoplay(const RunOptions& options) {
             std::printf("LEVEL %d failed at %.1f s\n", level, rt.time());
             ++lost;
         }
+        // The next-level button appears 0.8 s after the win; a lost level is skipped past.
+        UiManager* ui = UiManager::instance.Get();
+        for (int i = 0; i < int(options.fps) && ui && ui->nextBtn && !ui->nextBtn->activeInHierarchy(); ++i) rt.Step(dt);
+        if (ui && ui->nextBtn && ui->nextBtn->activeInHierarchy()) {
+            for (int i = 0; i < int(options.fps); ++i) rt.Step(dt);  // it pops in before it can be pressed
+            Tap(ui->nextBtn.Get(), dt);
+        } else {
+            gm->ProceedToNextLevel();
+            rt.Step(dt);
+        }
+        for (int i = 0; i < 30 && GameManager::currentLevelIndex == level; ++i) rt.Step(dt);
+        // The next level is stored now, so a later run carries on from there.
         if (level >= last) break;
-        gm->ProceedToNextLevel();  // the next-level button
-        rt.Step(dt);
     }
     std::printf("autoplay: %d of %d levels won, game time %.1f s\n", won, won + lost, rt.time());
     Engine::PlayerPrefs::Save();

@@ -5,7 +5,7 @@
 namespace App {
 
 struct RunOptions {
-    bool headless = true;
+    bool headless = false;
     int64_t frames = 600;
     double fps = 60.0;
     std::string dataDir;

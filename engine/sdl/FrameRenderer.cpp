@@ -59,11 +59,19 @@ SDL_Texture* MakeDisc(SDL_Renderer* renderer) {
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
     : m_renderer(renderer), m_sprites(renderer), m_texts(renderer) {
     m_disc = MakeDisc(renderer);
+    // SDL's software renderer snaps corners to whole pixels, which can leave a one-pixel fringe
+    // with no pixel inside it; half a pixel more survives the snapping. GPU renderers place
+    // corners exactly.
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (m_software) m_fringeWidth = 1.5f;
     m_items.reserve(256);
     m_scratch.reserve(256);
 }
 
 FrameRenderer::~FrameRenderer() {
+    for (VeilTexture& v : m_veils)
+        if (v.texture) SDL_DestroyTexture(v.texture);
     if (m_target) SDL_DestroyTexture(m_target);
     if (m_disc) SDL_DestroyTexture(m_disc);
 }
@@ -117,7 +125,7 @@ void FrameRenderer::Draw() {
         if (!m_target) k = 1;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    m_feather = m_feathering ? float(k) : 0.0f;  // one output pixel
+    m_feather = m_feathering ? float(k) * m_fringeWidth : 0.0f;
     if (k > 1) SDL_SetRenderTarget(m_renderer, m_target);
     SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
     SDL_RenderClear(m_renderer);
@@ -185,7 +193,14 @@ void FrameRenderer::DrawMesh(MeshRenderer& r) {
     const SDL_Color flat = ToSdlColor(material);
     const WorldMap world = WorldMap::Of(r.transform());
 
-    m_batch.UseTexture(nullptr);
+    // Opaque surfaces are copied, not blended; their fringes are blended after them.
+    bool opaque = flat.a == 255;
+    if (colored)
+        for (uint32_t i = lo; i <= hi && opaque; ++i) opaque = mesh->colors()[i].a * material.a >= 1.0f;
+    if (opaque)
+        m_batch.UseOpaque();
+    else
+        m_batch.UseTexture(nullptr);
     auto& outV = m_batch.vertices();
     auto& outI = m_batch.indices();
     const size_t base = outV.size();
@@ -233,17 +248,22 @@ void FrameRenderer::DrawMesh(MeshRenderer& r) {
         idx[kept++] = int(base + c);
     }
     outI.resize(ibase + kept);
-    if (topo && m_feather > 0) FeatherOutline(*topo, mesh->triangles(), start, lo, base);
+    if (!topo || !(m_feather > 0)) return;
+    // The fringe is blended, in a batch after the surface's: it keeps its own copy of the
+    // projected corners it needs.
+    m_meshVertices.assign(outV.begin() + std::ptrdiff_t(base), outV.begin() + std::ptrdiff_t(base + used));
+    m_batch.UseTexture(nullptr);
+    FeatherOutline(*topo, tris, start, lo);
 }
 
 void FrameRenderer::FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start,
-                                   uint32_t lo, size_t base) {
+                                   uint32_t lo) {
     // The outline: edges between a drawn triangle and one that is not drawn (or a border).
-    // Each gets a strip one pixel wide outside it, fading from the edge's colour to clear; at
-    // the corners the strips share an averaged direction, so the fringe has no gaps.
-    auto& outV = m_batch.vertices();
+    // Each gets a strip one pixel wide outside it, fading from the edge's colour to clear; the
+    // strips share their corners, which move out along the averaged direction of the edges
+    // meeting there, so the fringe has no gaps.
     auto pos = [&](uint32_t vertex) {
-        const SDL_FPoint p = outV[base + (vertex - lo)].position;
+        const SDL_FPoint p = m_meshVertices[vertex - lo].position;
         return Vector2{p.x, p.y};
     };
     m_outline.clear();
@@ -264,31 +284,38 @@ void FrameRenderer::FeatherOutline(const MeshTopology& topo, const std::vector<u
         if (!(len > 1e-4f)) continue;
         n = n / len;
         if (Vector2::Dot(n, inside - p) > 0) n = -n;
-        m_outline.push_back({e.a, e.b, n});
+        m_outline.push_back({topo.weld[e.a] - lo, topo.weld[e.b] - lo, n});
     }
     if (m_outline.empty()) return;
-    m_corner.assign(m_batch.vertices().size() - base, Vector2{0, 0});
+    const size_t used = m_meshVertices.size();
+    m_corner.assign(used, Vector2{0, 0});
+    m_fringeIndex.assign(used, -1);
     for (const OutlineEdge& o : m_outline) {
-        m_corner[topo.weld[o.a] - lo] += o.normal;
-        m_corner[topo.weld[o.b] - lo] += o.normal;
+        m_corner[o.a] += o.normal;
+        m_corner[o.b] += o.normal;
     }
-    m_batch.Reserve(m_outline.size() * 2, m_outline.size() * 6);
-    auto outer = [&](uint32_t vertex, const Vector2& edgeNormal) {
-        Vector2 d = m_corner[topo.weld[vertex] - lo];
-        float m = d.Magnitude();
+    m_batch.Reserve(m_outline.size() * 4, m_outline.size() * 6);
+    // Inner and outer vertex of a corner, made once: indices i and i + 1.
+    auto corner = [&](uint32_t local, const Vector2& edgeNormal) {
+        if (m_fringeIndex[local] >= 0) return m_fringeIndex[local];
+        const SDL_Vertex& in = m_meshVertices[local];
+        Vector2 d = m_corner[local];
+        const float m = d.Magnitude();
         d = m > 1e-3f ? d / m : edgeNormal;
-        // Keep the fringe one pixel wide across the edge even where the corner direction leans.
-        float across = std::max(Vector2::Dot(d, edgeNormal), 0.5f);
-        const SDL_Vertex& in = m_batch.vertices()[base + (vertex - lo)];
+        // The corner moves along the bisector of its edges' normals, far enough to keep the
+        // fringe a full pixel wide across both (fringes thinner than a pixel cover no pixel
+        // centres and vanish), but at most twice that at sharp corners.
+        const float w = m_feather / std::max(Vector2::Dot(d, edgeNormal), 0.5f);
         SDL_Color clear = in.color;
         clear.a = 0;
-        const float w = m_feather / across;
-        return m_batch.AddVertex(in.position.x + d.x * w, in.position.y + d.y * w, clear);
+        const int i = m_batch.AddVertex(in.position.x, in.position.y, in.color);
+        m_batch.AddVertex(in.position.x + d.x * w, in.position.y + d.y * w, clear);
+        m_fringeIndex[local] = i;
+        return i;
     };
     for (const OutlineEdge& o : m_outline) {
-        const int a = int(base + (o.a - lo)), b = int(base + (o.b - lo));
-        const int ob = outer(o.b, o.normal), oa = outer(o.a, o.normal);
-        m_batch.AddQuad(a, b, ob, oa);
+        const int a = corner(o.a, o.normal), b = corner(o.b, o.normal);
+        m_batch.AddQuad(a, b, b + 1, a + 1);
     }
 }
 
@@ -387,7 +414,10 @@ void FrameRenderer::DrawImage(const UiDrawItem& item, Image& image) {
     if (!(drawRect.width > 0) || !(drawRect.height > 0)) return;
     SDL_Texture* tex = image.sprite ? m_sprites.Get(image.sprite) : nullptr;
     const SDL_Color color = ToSdlColor(item.color);
-    m_batch.UseTexture(tex);
+    if (!tex && color.a == 255)
+        m_batch.UseOpaque();
+    else
+        m_batch.UseTexture(tex);
     if (image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360) {
         DrawRadial(drawRect, image, color);
         return;
@@ -400,7 +430,66 @@ void FrameRenderer::DrawImage(const UiDrawItem& item, Image& image) {
     float v0 = 1.0f - (shown.y + shown.height - drawRect.y) / drawRect.height;
     float v1 = 1.0f - (shown.y - drawRect.y) / drawRect.height;
     SDL_FRect o = ToOutput(shown);
+    if (!tex && FillLargeRect(o, color)) return;
     m_batch.AddRect(o.x, o.y, o.x + o.w, o.y + o.h, color, u0, v0, u1, v1);
+}
+
+bool FrameRenderer::FillLargeRect(const SDL_FRect& r, SDL_Color color) {
+    // Only SDL's software renderer needs this: it fills triangles pixel by pixel, blending even
+    // opaque ones, at several nanoseconds a pixel. Opaque rectangles go to its rectangle fill
+    // (a plain copy); large translucent ones (a dialog's dimming backdrop) to a 1:1 copy of a
+    // texture of their colour at their alpha, which it blends a few times faster than the fill.
+    if (!m_software || !(r.w * r.h >= kLargeRectPixels)) return false;
+    const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+    const int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+    SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    m_batch.Flush();
+    if (color.a == 255) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, 255);
+        SDL_RenderFillRect(m_renderer, &dst);
+        return true;
+    }
+    SDL_Texture* veil = Veil(color);
+    if (!veil) return false;
+    SDL_SetTextureAlphaMod(veil, color.a);
+    // Clipped to the output, so the copy stays 1:1 (a scaled copy is slow again).
+    SDL_Rect clipped;
+    const SDL_Rect screen{0, 0, m_outWidth, m_outHeight};
+    if (!SDL_IntersectRect(&dst, &screen, &clipped)) return true;
+    SDL_Rect src{0, 0, clipped.w, clipped.h};
+    SDL_RenderCopy(m_renderer, veil, &src, &clipped);
+    return true;
+}
+
+SDL_Texture* FrameRenderer::Veil(SDL_Color color) {
+    const uint32_t rgb = uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+    VeilTexture* slot = nullptr;
+    for (VeilTexture& v : m_veils) {
+        if (v.texture && v.rgb == rgb && v.width == m_outWidth && v.height == m_outHeight) {
+            v.lastUsed = m_frames;
+            return v.texture;
+        }
+        if (!slot || v.lastUsed < slot->lastUsed) slot = &v;  // the least recently used
+    }
+    if (slot->texture && (slot->width != m_outWidth || slot->height != m_outHeight)) {
+        SDL_DestroyTexture(slot->texture);
+        slot->texture = nullptr;
+    }
+    if (!slot->texture) {
+        slot->texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, m_outWidth, m_outHeight);
+        if (!slot->texture) return nullptr;
+        SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+        slot->width = m_outWidth;
+        slot->height = m_outHeight;
+    }
+    m_veilPixels.assign(size_t(m_outWidth) * size_t(m_outHeight), 0xFF000000u | rgb);
+    SDL_UpdateTexture(slot->texture, nullptr, m_veilPixels.data(), m_outWidth * 4);
+    slot->rgb = rgb;
+    slot->lastUsed = m_frames;
+    return slot->texture;
 }
 
 void FrameRenderer::DrawRadial(const Rect& d, const Image& image, SDL_Color color) {

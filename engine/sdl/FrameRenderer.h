@@ -34,7 +34,7 @@ namespace Engine::Sdl {
 // then the haptic pulse.
 //
 // Smooth edges come from feathering: along the outline of every mesh (where a drawn triangle
-// meets one that is not drawn, or a border) and of every line, a strip one pixel wide fades from
+// meets one that is not drawn, or a border) and of every line, a strip a pixel wide fades from
 // the edge's colour to clear, which the renderer's blending turns into an anti-aliased edge at
 // the cost of a few triangles. Supersampling is the alternative (SetSupersample(2)): the world
 // is drawn at twice the size into a target texture and scaled down with linear filtering,
@@ -90,8 +90,7 @@ private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
     void DrawMesh(MeshRenderer& r);
-    void FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start, uint32_t lo,
-                        size_t base);
+    void FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start, uint32_t lo);
     void DrawLine(LineRenderer& r);
     void DrawSprite(SpriteRenderer& r);
     void DrawParticles(ParticleSystem& r);
@@ -104,6 +103,11 @@ private:
     // The engine's screen rectangle in output pixels (top-left origin).
     SDL_FRect ToOutput(const Rect& r) const;
     void AddRoundedRect(const SDL_FRect& r, float radius, SDL_Color color);
+    // Large plain rectangles the software renderer's own fills do faster; false when the batch
+    // should draw it.
+    bool FillLargeRect(const SDL_FRect& r, SDL_Color color);
+    SDL_Texture* Veil(SDL_Color color);
+    static constexpr float kLargeRectPixels = 20000;
 
     SDL_Renderer* m_renderer;
     GeometryBatch m_batch;
@@ -115,13 +119,25 @@ private:
     std::vector<UiDrawItem> m_items;
     std::vector<Vector2> m_scratch;
     struct OutlineEdge {
-        uint32_t a, b;
-        Vector2 normal;  // outwards, in pixels
+        uint32_t a, b;   // welded corners, relative to the lowest vertex drawn
+        Vector2 normal;  // outwards
     };
+    std::vector<SDL_Vertex> m_meshVertices;  // projected corners of the mesh being drawn
+    std::vector<int> m_fringeIndex;          // per corner: its fringe vertices in the batch
     std::vector<uint8_t> m_drawn;  // per triangle of the mesh being drawn
     std::vector<OutlineEdge> m_outline;
     std::vector<Vector2> m_corner;  // summed outline normals per vertex
     float m_feather = 1;            // width of the edge fringe in the pixels being drawn
+    float m_fringeWidth = 1;        // in output pixels
+    bool m_software = false;        // SDL's software renderer
+    struct VeilTexture {
+        SDL_Texture* texture = nullptr;
+        uint32_t rgb = 0;
+        int width = 0, height = 0;
+        int64_t lastUsed = 0;
+    };
+    VeilTexture m_veils[2];  // output-sized textures of one colour, for translucent fills
+    std::vector<uint32_t> m_veilPixels;
     std::vector<Toasts::Toast> m_toasts;
 
     SDL_Texture* m_target = nullptr;

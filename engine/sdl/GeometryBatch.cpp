@@ -19,6 +19,7 @@ SDL_Color ToSdlColor(const Color& c) { return SDL_Color{ToByte(c.r), ToByte(c.g)
 void GeometryBatch::Begin(SDL_Renderer* renderer) {
     m_renderer = renderer;
     m_texture = nullptr;
+    m_opaque = false;
     m_vertices.clear();
     m_indices.clear();
     m_trianglesSent = 0;
@@ -27,6 +28,7 @@ void GeometryBatch::Begin(SDL_Renderer* renderer) {
 
 void GeometryBatch::Flush() {
     if (m_renderer && !m_indices.empty()) {
+        if (!m_texture) SDL_SetRenderDrawBlendMode(m_renderer, m_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(m_renderer, m_texture, m_vertices.data(), int(m_vertices.size()), m_indices.data(),
                            int(m_indices.size()));
         m_trianglesSent += m_indices.size() / 3;
@@ -37,9 +39,17 @@ void GeometryBatch::Flush() {
 }
 
 void GeometryBatch::UseTexture(SDL_Texture* texture) {
-    if (texture == m_texture) return;
+    if (texture == m_texture && !m_opaque) return;
     Flush();
     m_texture = texture;
+    m_opaque = false;
+}
+
+void GeometryBatch::UseOpaque() {
+    if (!m_texture && m_opaque) return;
+    Flush();
+    m_texture = nullptr;
+    m_opaque = true;
 }
 
 void GeometryBatch::AddRect(float x0, float y0, float x1, float y1, SDL_Color color, float u0, float v0, float u1,

@@ -23,8 +23,12 @@ public:
     // target changes) and at the end of a frame.
     void Flush();
 
-    // Selects the texture of the triangles that follow (nullptr: plain colour).
+    // Selects the texture of the triangles that follow (nullptr: plain colour). Untextured
+    // triangles are blended unless UseOpaque says they cover what is below completely.
     void UseTexture(SDL_Texture* texture);
+    // Plain-colour triangles that follow, all of full alpha, are copied rather than blended:
+    // several times faster in the software renderer. Selects no texture.
+    void UseOpaque();
 
     // Adds a vertex, returning its index for AddTriangle.
     int AddVertex(float x, float y, SDL_Color color, float u = 0, float v = 0) {
@@ -58,6 +62,7 @@ public:
 private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    bool m_opaque = false;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     size_t m_trianglesSent = 0;

@@ -53,25 +53,35 @@ void WindowLoop::Pulse(float strength) {
 int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
                     const std::function<void()>& loadFirstScene) {
     m_figures = {};
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    Clock::time_point mark = Clock::now();
     switch (m_window.Open(config)) {
         case SdlWindow::OpenResult::NoDisplay: return kExitNoDisplay;
         case SdlWindow::OpenResult::Failed: return kExitFailed;
         case SdlWindow::OpenResult::Ok: break;
     }
     m_input.SetWindow(m_window.window());
+    m_figures.windowMs = since(mark);
+    mark = Clock::now();
     AudioDevice::SetCurrent(m_audio);
+    m_figures.soundMs = since(mark);
     Application::SetURLOpener([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning("Couldn't open " + url + ": " + SDL_GetError());
     });
 
+    mark = Clock::now();
     if (loadFirstScene) loadFirstScene();
+    m_figures.firstSceneMs = since(mark);
 
-    const int64_t shotAt = options.screenshotPath.empty()
+    // With neither a frame count nor a screenshot frame, the picture is the last frame drawn
+    // before the game quits (the back key, or the window closed from the game).
+    const bool shotOnQuit = !options.screenshotPath.empty() && options.screenshotAfterFrames <= 0 && options.frames <= 0;
+    const int64_t shotAt = options.screenshotPath.empty() || shotOnQuit
                                ? -1
                                : (options.screenshotAfterFrames > 0 ? options.screenshotAfterFrames
                                                                     : std::max<int64_t>(options.frames, 1));
     Runtime& rt = Runtime::Get();
-    using Clock = std::chrono::steady_clock;
     Clock::time_point firstFrame{}, lastReport{};
     int64_t reportFrames = 0;
     int result = kExitOk;
@@ -96,15 +106,20 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
             float pulse = m_pulse.exchange(0);
             if (pulse > 0 && m_window.frame()) m_window.frame()->Pulse(pulse);
             m_window.Draw();
-            if (m_figures.frames == shotAt && !m_window.SaveScreenshot(options.screenshotPath)) result = kExitFailed;
+            const bool shootNow = m_figures.frames == shotAt || (shotOnQuit && Application::IsQuitRequested());
+            if (shootNow && !m_window.SaveScreenshot(options.screenshotPath)) result = kExitFailed;
             m_window.Present();
             ++m_figures.framesDrawn;
             Clock::time_point now = Clock::now();
             if (m_figures.framesDrawn == 1) {
                 firstFrame = lastReport = now;
                 m_figures.firstFrameMs = MillisecondsSinceProcessStart();
-                Debug::Log("Window: first frame on screen " + std::to_string(int(m_figures.firstFrameMs)) +
-                           " ms after the process started");
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "Window: first frame on screen %.0f ms after the process started (window %.0f ms, "
+                              "sound %.0f ms, first scene %.0f ms)",
+                              m_figures.firstFrameMs, m_figures.windowMs, m_figures.soundMs, m_figures.firstSceneMs);
+                Debug::Log(line);
             }
             m_figures.seconds = std::chrono::duration<double>(now - firstFrame).count();
             ++reportFrames;

@@ -49,6 +49,7 @@ public:
         int64_t framesDrawn = 0;
         double seconds = 0;          // real time from the first frame to the last
         double firstFrameMs = -1;    // from process start to the first frame on screen
+        double windowMs = 0, soundMs = 0, firstSceneMs = 0;  // what start-up spent on each
     };
     const Figures& figures() const { return m_figures; }
     SdlWindow& window() { return m_window; }

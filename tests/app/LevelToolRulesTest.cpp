@@ -95,23 +95,25 @@ TEST(LevelToolRulesTest, AdvancePastSixtyPercentOnly) {
 }
 
 TEST(LevelToolRulesTest, RestartClearsEvenACompletedSegment) {
-    // Two segments from a: a -> b and a -> c.
+    // a -> b and a -> c from a; b leads on to d, away from where the finger goes.
     LevelDefinition level = Parse(R"({"nodes": [{"id": "a", "pos": [0, 0]}, {"id": "b", "pos": [4, 0]},
-                                                {"id": "c", "pos": [0, 4]}],
-                                      "segments": [{"from": "a", "to": "b"}, {"from": "a", "to": "c"}]})");
+                                                {"id": "c", "pos": [0, 4]}, {"id": "d", "pos": [4, -4]}],
+                                      "segments": [{"from": "a", "to": "b"}, {"from": "a", "to": "c"},
+                                                   {"from": "b", "to": "d"}]})");
     LevelGeometry g(level);
     TracerRules rules(g);
-    std::vector<V> path = Line({0.3f, 0}, {3.6f, 0});
-    TracerState s = Stroke(rules, path, false);
+    // Just past 80 % of a -> b: complete.
+    TracerState s = Stroke(rules, Line({0.3f, 0}, {3.25f, 0}), false);
     ASSERT_TRUE(s.permanent[0]);
-    // Back towards a and up into a -> c.
-    for (V p : Line({3.6f, 0}, {0.05f, 0.05f})) rules.Step(s, p);
-    for (V p : Line({0.05f, 0.05f}, {0.0f, 1.0f})) rules.Step(s, p);
+    ASSERT_EQ(s.current, 0);
+    // Next frame the finger is beside a -> c, which leaves from where a -> b began.
+    rules.Step(s, {0.1f, 0.5f});
     EXPECT_FALSE(s.permanent[0]);
     EXPECT_EQ(s.clearedSegment, 0);
     EXPECT_EQ(s.current, 1);
     EXPECT_FALSE(s.traceFromEnd);
     EXPECT_EQ(s.startingNode, 0);
+    EXPECT_FALSE(s.failed);
 }
 
 TEST(LevelToolRulesTest, DeadEndFailsOnceAndTheLastSegmentWinsAnyway) {

@@ -71,7 +71,9 @@ TEST(LevelToolSolverTest, StrokesForFixtureShapesWinUnderTheRules) {
         std::string error;
         EXPECT_TRUE(LevelFile::HintNodeWalk(level, LevelHintDef{stroke.startNode, stroke.walk}, error)) << error;
         const std::vector<int> odd = EulerTrail::OddNodes(g);
-        if (odd.size() == 2) EXPECT_TRUE(stroke.startNode == odd[0] || stroke.startNode == odd[1]);
+        if (odd.size() == 2) {
+            EXPECT_TRUE(stroke.startNode == odd[0] || stroke.startNode == odd[1]);
+        }
 
         // A steady finger: no frame moves more than one step, and the last one ends the win.
         for (size_t i = 1; i < stroke.samples.size(); ++i)

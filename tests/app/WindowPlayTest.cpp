@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/scenes/SceneSettings.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ std::string Slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
+class WindowPlayTest : public ::testing::Test {};
+
+TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
 #ifdef SW_SANITIZED
     GTEST_SKIP() << "under Xvfb the sanitizers report leaks inside system libraries";
 #endif
@@ -34,7 +37,11 @@ TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
     if (!std::filesystem::exists(level)) GTEST_SKIP() << "no level 1";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sw-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "data");
+    // A returning player: no first-launch tutorial over the level.
+    Engine::PlayerPrefs::Open((dir / "data" / "settings.db").string());
+    Engine::PlayerPrefs::SetInt("FTUE", 1);
+    Engine::PlayerPrefs::Close();
 
     // The winning stroke, as replay lines in world units.
     const std::string solve = "'" + (bin / "strokewise-levels").string() + "' solve 1 --replay > '" + (dir / "stroke.jsonl").string() + "'";
@@ -42,10 +49,10 @@ TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
 
     // World to window pixels: 540 x 960, orthographic size 9.66 at that aspect, y down.
     std::ofstream script(dir / "play.sh");
-    script << "set -u\n"
+    script << "set -u\nunset SDL_VIDEODRIVER SDL_AUDIODRIVER\n"
            << "'" << (bin / "strokewise").string() << "' --data-dir '" << (dir / "data").string() << "' --events-out '"
            << (dir / "events.jsonl").string() << "' --screenshot '" << (dir / "shot.png").string()
-           << "' --frames 1500 > '" << (dir / "game.log").string() << "' 2>&1 &\n"
+           << "' > '" << (dir / "game.log").string() << "' 2>&1 &\n"
            << "pid=$!\n"
            << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Strokewise | head -1)\n"
            << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
@@ -61,6 +68,8 @@ TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
            << "    *) xdotool mousemove --window $wid $px $py; sleep 0.016 ;;\n"
            << "  esac\n"
            << "done < '" << (dir / "stroke.jsonl").string() << "'\n"
+           << "sleep 2\n"
+           << "xdotool key --window $wid Escape\n"  // the back key: the game reports it and quits
            << "wait $pid\n";
     script.close();
     const std::string run = "xvfb-run -a -s '-screen 0 1080x1920x24' bash '" + (dir / "play.sh").string() + "'";
@@ -73,19 +82,21 @@ TEST(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
     SDL_Surface* shot = IMG_Load((dir / "shot.png").string().c_str());
     ASSERT_NE(shot, nullptr) << "no screenshot";
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    // The success presentation dims the level, so the drawing shows the success colour's hue
+    // rather than its exact value: count pixels of that hue (green dominating red and blue).
     const Engine::Color success = SceneSettings::Load().dayTheme.successLineColor;
+    ASSERT_GT(success.g, success.r);
+    ASSERT_GT(success.g, success.b);
     int near = 0;
     for (int y = 0; y < rgba->h; ++y)
         for (int x = 0; x < rgba->w; ++x) {
             const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-            if (std::abs(p[0] - int(success.r * 255)) < 12 && std::abs(p[1] - int(success.g * 255)) < 12 &&
-                std::abs(p[2] - int(success.b * 255)) < 12)
-                ++near;
+            if (p[1] > 60 && p[1] > p[0] * 1.5 && p[1] > p[2] * 1.4) ++near;
         }
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(shot);
     EXPECT_GT(near, 500) << "the traced drawing is in the success colour";
-    std::filesystem::remove_all(dir);
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

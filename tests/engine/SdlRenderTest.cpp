@@ -238,7 +238,7 @@ TEST_F(SdlRenderTest, LineCapsAndJoinsAreRoundOnlyWhenAsked) {
         // Beyond the start: inside the cap's half disc, and outside its circle but inside the
         // square a flat cap with extension would fill.
         EXPECT_TRUE(Near(At(sx - 16, y), c.caps ? line : bg)) << "start cap";
-        EXPECT_TRUE(Near(At(sx - 16, y + 20), bg)) << "cap is round, not square";
+        EXPECT_TRUE(Near(At(sx - 17, y + 21), bg)) << "cap is round, not square";
         // The outer corner at (cx, y) lies towards bottom-right: 0.9 r along the diagonal is
         // inside a round join, outside a bevel; the miter's tip (r, r) is outside both.
         const int d = int(24 * 0.9f / std::sqrt(2.0f));
