@@ -1,5 +1,7 @@
 #include "app/levels/SafeArea.h"
 
+#include "src/presentation/CameraScreenResolution.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,22 +9,8 @@
 namespace LevelTool {
 
 double SafeArea::OrthographicSize(double aspect) {
-    // The camera compares a single-precision aspect: the first test in single precision, the
-    // rest widened to double.
-    const float a = float(aspect);
-    const double w = double(a);
-    if (a >= 0.56f) return 9.66;
-    if (w >= 0.55) return 9.6;
-    if (w >= 0.54) return 10.0;
-    if (w >= 0.53) return 10.26;
-    if (w >= 0.52) return 10.38;
-    if (w >= 0.51) return 10.65;
-    if (a >= 0.5f) return 10.8;
-    if (w > 0.48) return 10.9;
-    if (w > 0.47) return 11.0;
-    if (w > 0.46) return 11.2;
-    if (w > 0.45) return 11.68;
-    return 11.9;
+    // The camera's own ladder, at the single-precision aspect the camera reports.
+    return double(CameraScreenResolution::OrthoSizeForAspect(float(aspect)));
 }
 
 namespace {

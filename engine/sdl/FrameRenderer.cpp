@@ -36,17 +36,15 @@ Color MaterialColor(const Renderer& r) {
 }
 
 SDL_Texture* MakeDisc(SDL_Renderer* renderer) {
-    std::vector<uint8_t> px(size_t(kDiscSize) * kDiscSize * 4);
+    std::vector<uint32_t> px(size_t(kDiscSize) * kDiscSize);
     const float c = (kDiscSize - 1) * 0.5f, radius = kDiscSize * 0.5f - 1.0f;
     for (int y = 0; y < kDiscSize; ++y)
         for (int x = 0; x < kDiscSize; ++x) {
             float d = std::hypot(float(x) - c, float(y) - c);
             float a = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
-            uint8_t* p = &px[(size_t(y) * kDiscSize + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255.0f));
+            px[size_t(y) * kDiscSize + size_t(x)] = uint32_t(std::lround(a * 255.0f)) << 24 | 0xFFFFFFu;
         }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kDiscSize, kDiscSize);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kDiscSize, kDiscSize);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, px.data(), kDiscSize * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -130,8 +128,20 @@ void FrameRenderer::Draw() {
     SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
     SDL_RenderClear(m_renderer);
 
+    // A full-screen opaque panel hides everything drawn before it: the world, and the
+    // interface behind it, are skipped.
+    Canvas::CollectAllDrawItems(m_items);
+    m_stats.uiItems = int(m_items.size());
+    size_t firstItem = 0;
+    for (size_t i = m_items.size(); i-- > 0;)
+        if (CoversScreen(m_items[i], float(screenW), float(screenH))) {
+            firstItem = i;
+            m_stats.hiddenByPanel = true;
+            break;
+        }
+
     m_batch.Begin(m_renderer);
-    if (cam) {
+    if (cam && !m_stats.hiddenByPanel) {
         m_projection.Setup(*cam, m_scaleX * float(k), m_scaleY * float(k), m_screenHeight);
         DrawWorld();
     }
@@ -145,7 +155,7 @@ void FrameRenderer::Draw() {
     }
 
     m_batch.Begin(m_renderer);
-    DrawUi();
+    DrawUi(firstItem);
     DrawToast();
     DrawPulse();
     m_batch.Flush();
@@ -396,10 +406,16 @@ void FrameRenderer::DrawParticles(ParticleSystem& r) {
 
 // --------------------------------------------------------------------------- interface
 
-void FrameRenderer::DrawUi() {
-    Canvas::CollectAllDrawItems(m_items);
-    m_stats.uiItems = int(m_items.size());
-    for (const UiDrawItem& item : m_items) {
+bool FrameRenderer::CoversScreen(const UiDrawItem& item, float screenW, float screenH) {
+    const auto* image = dynamic_cast<const Image*>(item.graphic);
+    if (!image || image->sprite || image->type != Image::Type::Simple || ToSdlColor(item.color).a != 255) return false;
+    const Rect& r = item.screenRect;
+    return r.x <= 0 && r.y <= 0 && r.x + r.width >= screenW && r.y + r.height >= screenH;
+}
+
+void FrameRenderer::DrawUi(size_t firstItem) {
+    for (size_t i = firstItem; i < m_items.size(); ++i) {
+        const UiDrawItem& item = m_items[i];
         Graphic* g = item.graphic;
         if (!g) continue;
         if (auto* image = dynamic_cast<Image*>(g))

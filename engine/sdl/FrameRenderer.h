@@ -77,6 +77,7 @@ public:
         size_t triangles = 0;
         int drawCalls = 0;
         int uiItems = 0;
+        bool hiddenByPanel = false;  // a full-screen opaque image covered the world
     };
     const Stats& stats() const { return m_stats; }
     TextCache& texts() { return m_texts; }
@@ -94,7 +95,8 @@ private:
     void DrawLine(LineRenderer& r);
     void DrawSprite(SpriteRenderer& r);
     void DrawParticles(ParticleSystem& r);
-    void DrawUi();
+    void DrawUi(size_t firstItem);
+    static bool CoversScreen(const UiDrawItem& item, float screenW, float screenH);
     void DrawImage(const UiDrawItem& item, Image& image);
     void DrawRadial(const Rect& drawRect, const Image& image, SDL_Color color);
     void DrawText(const UiDrawItem& item, Text& text);

@@ -1,6 +1,7 @@
 #include "engine/sdl/SpriteTextureCache.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/log/Debug.h"
 #include "engine/ui/Sprite.h"
@@ -17,10 +18,15 @@ SDL_Texture* SpriteTextureCache::Get(const std::shared_ptr<Sprite>& sprite) {
     auto it = m_entries.find(sprite->id());
     if (it != m_entries.end()) return it->second.texture;
 
-    // RGBA bytes in memory order, rows from the top: what SDL calls RGBA32.
+    // Uploaded as ARGB8888, the format of the pictures it is drawn onto: SDL's software
+    // renderer blends that into them on its fast path, other formats pixel by pixel.
     SDL_Texture* tex =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite->width, sprite->height);
-    if (tex && SDL_UpdateTexture(tex, nullptr, sprite->pixels.data(), sprite->width * 4) == 0) {
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sprite->width, sprite->height);
+    std::vector<uint32_t> argb(size_t(sprite->width) * size_t(sprite->height));
+    const uint8_t* p = sprite->pixels.data();
+    for (size_t i = 0; i < argb.size(); ++i, p += 4)
+        argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    if (tex && SDL_UpdateTexture(tex, nullptr, argb.data(), sprite->width * 4) == 0) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     } else {

@@ -9,10 +9,7 @@
 
 void CameraScreenResolution::OnEnable() { SetCameraOrthoSize(); }
 
-namespace {
-
-// The orthographic size for an aspect (width / height) as the camera reports it.
-float OrthoSizeForAspect(float aspect) {
+float CameraScreenResolution::OrthoSizeForAspect(float aspect) {
     // The split at 0.5 is made on the float itself; every other bound is compared with the
     // aspect widened to double, so a float just below a bound (0.51f, 0.48f) falls in the
     // lower row and one just above (0.46f) in the upper row.
@@ -32,8 +29,6 @@ float OrthoSizeForAspect(float aspect) {
     if (a > 0.45) return 11.68f;
     return 11.9f;
 }
-
-}  // namespace
 
 void CameraScreenResolution::SetCameraOrthoSize() {
     const float pixels = float(Engine::Screen::width()) * float(Engine::Screen::height());

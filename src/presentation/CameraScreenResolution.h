@@ -7,6 +7,10 @@ class CameraScreenResolution : public Engine::Component {
 public:
     void OnEnable() override;
 
+    // The orthographic size the ladder gives for an aspect (width / height) as the camera
+    // reports it. The level tool keeps drawings inside the view of every rung.
+    static float OrthoSizeForAspect(float aspect);
+
 private:
     void SetCameraOrthoSize();
 };

@@ -146,15 +146,15 @@ TEST(LevelToolValidatorTest, FolderNumbering) {
 }
 
 TEST(LevelToolValidatorTest, SafeAreaFollowsTheCameraLadder) {
-    EXPECT_DOUBLE_EQ(SafeArea::OrthographicSize(0.45), 11.9);
-    EXPECT_DOUBLE_EQ(SafeArea::OrthographicSize(540.0 / 960.0), 9.66);
-    EXPECT_DOUBLE_EQ(SafeArea::OrthographicSize(0.46), 11.2);   // single precision: just above 0.46
-    EXPECT_DOUBLE_EQ(SafeArea::OrthographicSize(0.51), 10.8);   // just below 0.51
-    EXPECT_DOUBLE_EQ(SafeArea::OrthographicSize(0.48), 11.0);   // just below 0.48
+    EXPECT_FLOAT_EQ(SafeArea::OrthographicSize(0.45), 11.9);
+    EXPECT_FLOAT_EQ(SafeArea::OrthographicSize(540.0 / 960.0), 9.66);
+    EXPECT_FLOAT_EQ(SafeArea::OrthographicSize(0.46), 11.2);   // single precision: just above 0.46
+    EXPECT_FLOAT_EQ(SafeArea::OrthographicSize(0.51), 10.8);   // just below 0.51
+    EXPECT_FLOAT_EQ(SafeArea::OrthographicSize(0.48), 11.0);   // just below 0.48
     // The narrowest view is just above aspect 0.46, not at 0.45; the lowest at 0.55.
     EXPECT_NEAR(SafeArea::MinHalfWidth(), 0.46 * 11.2, 1e-5);
     EXPECT_LT(SafeArea::MinHalfWidth(), 0.45 * 11.9);
-    EXPECT_DOUBLE_EQ(SafeArea::MinHalfHeight(), 9.6);
+    EXPECT_FLOAT_EQ(SafeArea::MinHalfHeight(), 9.6);
     SafeArea a = SafeArea::ForLevels();
     EXPECT_NEAR(a.right, 4.70, 0.005);
     EXPECT_NEAR(a.left, -4.70, 0.005);
