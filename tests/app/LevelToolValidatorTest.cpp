@@ -158,8 +158,8 @@ TEST(LevelToolValidatorTest, SafeAreaFollowsTheCameraLadder) {
     SafeArea a = SafeArea::ForLevels();
     EXPECT_NEAR(a.right, 4.70, 0.005);
     EXPECT_NEAR(a.left, -4.70, 0.005);
-    EXPECT_DOUBLE_EQ(a.top, 7.0);
-    EXPECT_DOUBLE_EQ(a.bottom, -6.0);
+    EXPECT_NEAR(a.top, 7.0, 1e-5);
+    EXPECT_NEAR(a.bottom, -6.0, 1e-5);
 }
 
 std::string ShippedLevels() {

@@ -320,6 +320,39 @@ TEST_F(SdlRenderTest, ImagesDrawTheirSpriteAndFillAmount) {
         << "half alpha over the background";
 }
 
+TEST_F(SdlRenderTest, LargePanelsCoverAndDimExactly) {
+    // A dialog: a translucent dimming backdrop over the level, then an opaque panel; the
+    // software renderer draws both with its own fills, which must give the blended colours.
+    AddQuad({0, 0, 0}, 1.0f, kMeshColor);
+    auto* dim = AddGraphic<Image>({270, 480}, {540, 960});
+    dim->color = Color{0, 0, 0, 0.5f};
+    auto* panel = AddGraphic<Image>({270, 200}, {400, 200});
+    panel->color = kImageColor;
+    auto* offScreen = AddGraphic<Image>({540, 900}, {300, 200});  // half outside the screen
+    offScreen->color = Color{1, 1, 1, 0.5f};
+    Frame();
+    Draw();
+    auto half = [](Rgba8 c) { return Rgba8{uint8_t(c.r / 2), uint8_t(c.g / 2), uint8_t(c.b / 2), 255}; };
+    EXPECT_TRUE(Near(At(Px(0), Py(0)), half(Bytes(kMeshColor)))) << "the mesh, dimmed";
+    EXPECT_TRUE(Near(At(20, 600), half(Bytes(kBackground)))) << "the background, dimmed";
+    EXPECT_TRUE(Near(At(270, 200), Bytes(kImageColor))) << "the opaque panel";
+    EXPECT_TRUE(Near(At(75, 200), Bytes(kImageColor)) && Near(At(60, 200), half(Bytes(kBackground))))
+        << "its edges where they belong";
+    const Rgba8 dimBg = half(Bytes(kBackground));
+    EXPECT_TRUE(Near(At(500, 900), Rgba8{uint8_t((255 + dimBg.r) / 2), uint8_t((255 + dimBg.g) / 2),
+                                         uint8_t((255 + dimBg.b) / 2), 255}))
+        << "clipped at the screen's edge";
+    EXPECT_FALSE(renderer->frame()->stats().hiddenByPanel);
+
+    // A full-screen opaque panel hides the world: it is not drawn at all.
+    dim->color = Color{0.2f, 0.2f, 0.2f, 1};
+    Frame();
+    renderer->Render();
+    EXPECT_TRUE(renderer->frame()->stats().hiddenByPanel);
+    EXPECT_TRUE(Near(At(Px(0), Py(0)), Rgba8{51, 51, 51, 255}));
+    EXPECT_TRUE(Near(At(270, 200), Bytes(kImageColor))) << "what lies in front of the panel still shows";
+}
+
 TEST_F(SdlRenderTest, ParticlesShowAsDotsAroundTheEmitter) {
     auto* go = GameObject::Create("Burst");
     go->transform().localPosition = {0, -3, 0};
