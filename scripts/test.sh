@@ -7,3 +7,6 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${JOBS:-$(nproc)}"
+# Every shipped level must read, be connected, traceable in one stroke by the game's tracer,
+# inside the view, and carry a hint that covers it.
+"$BUILD_DIR/bin/strokewise-levels" validate assets/Levels
