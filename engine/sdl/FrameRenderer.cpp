@@ -82,7 +82,7 @@ void FrameRenderer::Pulse(float strength) {
 }
 
 void FrameRenderer::EnsureTarget(int width, int height) {
-    if (m_target && m_targetWidth == width && m_targetHeight == height) return;
+    if (m_targetWidth == width && m_targetHeight == height && (m_target || m_targetFailed)) return;
     if (m_target) SDL_DestroyTexture(m_target);
     m_target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     m_targetWidth = width;

@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Debug.h"
@@ -39,11 +45,33 @@ bool SdlAudioDevice::TryOpen() {
     return true;
 }
 
+bool SdlAudioDevice::SoundOutputLikely() {
+    // A driver asked for by name is always tried.
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+    std::error_code ec;
+    std::vector<std::filesystem::path> runtime;
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) runtime.emplace_back(x);
+    runtime.emplace_back("/run/user/" + std::to_string(::getuid()));
+    for (const auto& dir : runtime)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+    if (std::filesystem::exists("/dev/dsp", ec)) return true;
+    if (std::filesystem::is_directory("/dev/snd", ec))
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+            if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
 bool SdlAudioDevice::Open() {
     if (m_open) return true;
     m_silent = false;
-    if (!TryOpen()) {
-        std::string why = SDL_GetError();
+    // With no sound card and no sound server there is nothing to find: going straight to the
+    // silent driver spares the start-up the failed probe and the slow shutdown of the probed
+    // driver (SDL's ALSA backend takes up to 0.1 s to stop).
+    const bool likely = SoundOutputLikely();
+    if (!likely || !TryOpen()) {
+        std::string why = likely ? SDL_GetError() : "no sound card or sound server";
         // Start again on the dummy driver: the mixer then runs as usual into silence. The
         // override outranks SDL_AUDIODRIVER from the environment; it is dropped right after,
         // so a later Open tries the real device again.

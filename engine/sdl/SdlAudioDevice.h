@@ -14,9 +14,9 @@ namespace Engine::Sdl {
 // once (to the device's format, rate and channel count; a pitch other than 1 is resampled in)
 // and kept as a chunk for as long as the clip lives.
 //
-// Without a sound device the audio subsystem is started again on SDL's dummy driver: one log
-// line, then everything plays into silence, and Open still succeeds, so the game never sees a
-// failure. The driver can be chosen as usual with SDL_AUDIODRIVER (the disk driver writes the
+// Without a sound device the audio subsystem is started again on SDL's dummy driver (at once,
+// when the machine has no sound card and no sound server at all): one log line, then
+// everything plays into silence, and Open still succeeds, so the game never sees a failure. The driver can be chosen as usual with SDL_AUDIODRIVER (the disk driver writes the
 // mixed output to SDL_DISKAUDIOFILE, which is how the tests listen).
 //
 // SDL_mixer cannot change the loop count of a playing channel: turning a loop off lets the
@@ -49,6 +49,10 @@ public:
     bool IsPlaying(VoiceId voice) const;
     // Chunks converted and kept.
     size_t cachedClipCount() const { return m_chunks.size(); }
+
+    // Whether this machine may have sound output at all: a driver named in SDL_AUDIODRIVER, a
+    // sound server's socket, or a sound card's device node.
+    static bool SoundOutputLikely();
 
     static constexpr int kFrequency = 44100;
     static constexpr int kInitialChannels = 32;

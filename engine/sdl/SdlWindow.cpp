@@ -114,16 +114,22 @@ bool SdlWindow::HandleEvent(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT || !m_window || e.window.windowID != SDL_GetWindowID(m_window)) return false;
     switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: OnResized(e.window.data1, e.window.data2); break;
+        // The window only undoes the background state it caused: a full-screen ad that covers
+        // the game keeps it in the background when the window is merely shown again.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            m_hidden = true;
-            Application::SetInBackground(true);
+            if (!m_hidden) {
+                m_hidden = true;
+                Application::SetInBackground(true);
+            }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            m_hidden = false;
-            Application::SetInBackground(false);
+            if (m_hidden) {
+                m_hidden = false;
+                Application::SetInBackground(false);
+            }
             SyncScreen();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;

@@ -4,12 +4,15 @@
 // pacer's clamp of real deltas.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/IPointerClickHandler.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdl/FramePacer.h"
 #include "engine/sdl/SdlInput.h"
@@ -190,6 +193,66 @@ TEST_F(SdlInputTest, KeysAndOtherButtons) {
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+SDL_Event WindowEvent(SDL_Window* w, Uint8 what, int data1 = 0, int data2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w);
+    e.window.event = what;
+    e.window.data1 = data1;
+    e.window.data2 = data2;
+    return e;
+}
+
+// A window on SDL's dummy video driver: the same event handling as on a display.
+TEST_F(SdlInputTest, WindowStatesBecomeTheApplicationsStates) {
+    if (const char* d = std::getenv("SDL_VIDEODRIVER"); !d || std::string(d) != "dummy")
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy (set by ctest)";
+    Application::ResetToDefaults();
+    Engine::Sdl::SdlWindow window;
+    Engine::Sdl::WindowConfig config;
+    config.allowHeadlessDriver = true;
+    ASSERT_EQ(window.Open(config), Engine::Sdl::SdlWindow::OpenResult::Ok);
+    SDL_Window* w = window.window();
+    EXPECT_EQ(Screen::width(), 540);
+    EXPECT_EQ(Screen::height(), 960);
+
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(Application::isInBackground());
+    EXPECT_TRUE(window.hidden());
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(Application::isInBackground());
+
+    // A full-screen ad put the game in the background; showing the window does not undo that.
+    Application::SetInBackground(true);
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(Application::isInBackground());
+    Application::SetInBackground(false);
+
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(Application::isFocused());
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(Application::isFocused());
+
+    // A resize wider than 0.75 is pulled back; Screen follows the window.
+    SDL_SetWindowSize(w, 900, 960);
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_SIZE_CHANGED, 900, 960));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    EXPECT_EQ(ww, 900);
+    EXPECT_EQ(wh, 1200);
+    window.Draw();  // the renderer's output follows the window
+    window.SyncScreen();
+    EXPECT_EQ(Screen::width(), 900);
+    EXPECT_EQ(Screen::height(), 1200);
+
+    EXPECT_FALSE(Application::IsQuitRequested());
+    window.HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(Application::IsQuitRequested());
+    window.Close();
+    Application::ResetToDefaults();
+    Screen::ResetToDefaults();
 }
 
 TEST(SdlWindowRules, ResizeIsPulledBackIntoThePortraitAspects) {
