@@ -4,7 +4,8 @@
 // smoothing: 1 feathered outlines (the default), 2 supersampling, 0 none. 40 x 100 is a large
 // level; 10 x 30 a typical one.
 // BM_RenderFrameWindowed draws and presents the same frame in a real window (run it under
-// xvfb-run -a -s "-screen 0 1080x1920x24"); it reports an error where there is no display.
+// xvfb-run -a -s "-screen 0 1080x1920x24"), with the window's software renderer or, with the
+// last argument 1, SDL's OpenGL renderer; it reports an error where there is no display.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

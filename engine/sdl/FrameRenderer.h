@@ -45,6 +45,13 @@ namespace Engine::Sdl {
 // Positions: the engine's screen is Screen::width() x Screen::height() pixels (origin
 // bottom-left); it is stretched onto the renderer's output, whatever that measures.
 //
+// Work that cannot be seen is skipped, and what can be is drawn the cheap way: a closed mesh
+// (a tube with its caps) is drawn from the half of its triangles turned one way, which covers
+// the same outline; opaque surfaces are copied rather than blended; a full-screen opaque
+// interface panel hides the world and whatever interface lies behind it. With SDL's software
+// renderer, large plain rectangles use its rectangle fill or a copy of a one-colour texture,
+// several times faster than its triangles.
+//
 // Steady state allocates nothing: vertex buffers, the draw-item list and the stroke scratch
 // keep their capacity, sprite textures are uploaded once per sprite and text textures once per
 // (text, size, weight). Main thread only, except Pulse.

@@ -56,6 +56,9 @@ public:
 
 TEST(SdlWindowTest, RealMouseClickArrivesOnceAndResizeKeepsThePortraitShape) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "inside the child program";
+#ifdef SW_SANITIZED
+    GTEST_SKIP() << "under Xvfb the sanitizers report leaks inside system libraries";
+#endif
     if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
     char self[4096];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
