@@ -1,13 +1,10 @@
 #include "kits/analytics/BackendService.h"
+#include "kits/analytics/JsonLinesFile.h"
 
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
-#include "engine/log/Debug.h"
-#include "engine/platform/Application.h"
 
 namespace Analytics {
 namespace {
@@ -18,18 +15,13 @@ std::vector<BackendService::Event>& LoggedList() {
 }  // namespace
 
 std::string BackendService::FilePath() {
-    return (std::filesystem::path(Engine::Application::persistentDataPath()) / "backend_events.jsonl").string();
+    return JsonLinesFile::PathOf("backend_events.jsonl");
 }
 
 void BackendService::LogEvent(const std::string& name) {
     LoggedList().push_back({name});
     nlohmann::json line{{"t", Engine::Runtime::Get().time()}, {"event", name}};
-    std::ofstream out(FilePath(), std::ios::app);
-    if (!out) {
-        Engine::Debug::LogWarning("Analytics: cannot append to " + FilePath());
-        return;
-    }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    JsonLinesFile::Append(FilePath(), line);
 }
 
 const std::vector<BackendService::Event>& BackendService::Logged() { return LoggedList(); }

@@ -1,13 +1,10 @@
 #include "kits/analytics/InsightsService.h"
+#include "kits/analytics/JsonLinesFile.h"
 
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
-#include "engine/log/Debug.h"
-#include "engine/platform/Application.h"
 
 namespace Analytics {
 namespace {
@@ -22,19 +19,14 @@ std::vector<InsightsService::ErrorReport>& ErrorList() {
 }  // namespace
 
 std::string InsightsService::FilePath() {
-    return (std::filesystem::path(Engine::Application::persistentDataPath()) / "insights_events.jsonl").string();
+    return JsonLinesFile::PathOf("insights_events.jsonl");
 }
 
 void InsightsService::SendEvent(const std::string& name, const std::string& payload) {
     SentList().push_back({name, payload});
     // The payload is the game's own text, not necessarily valid JSON: it travels as a string.
     nlohmann::json line{{"t", Engine::Runtime::Get().time()}, {"event", name}, {"payload", payload}};
-    std::ofstream out(FilePath(), std::ios::app);
-    if (!out) {
-        Engine::Debug::LogWarning("Analytics: cannot append to " + FilePath());
-        return;
-    }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    JsonLinesFile::Append(FilePath(), line);
 }
 
 void InsightsService::ReportError(const std::string& condition, const std::string& message,
@@ -44,12 +36,7 @@ void InsightsService::ReportError(const std::string& condition, const std::strin
                         {"error", condition},
                         {"message", message},
                         {"stackTrace", stackTrace}};
-    std::ofstream out(FilePath(), std::ios::app);
-    if (!out) {
-        Engine::Debug::LogWarning("Analytics: cannot append to " + FilePath());
-        return;
-    }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    JsonLinesFile::Append(FilePath(), line);
 }
 
 const std::vector<InsightsService::ErrorReport>& InsightsService::ReportedErrors() { return ErrorList(); }

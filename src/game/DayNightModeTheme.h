@@ -28,4 +28,8 @@ struct DayNightModeTheme {
     std::shared_ptr<Engine::Sprite> tickUiBtnSprite;
     std::shared_ptr<Engine::Sprite> hintVideoIconSprite;
     std::shared_ptr<Engine::Sprite> skipVideoIconSprite;
+
+    // The colours of the two themes when the scene settings give none.
+    static DayNightModeTheme DefaultDay();
+    static DayNightModeTheme DefaultNight();
 };

@@ -53,10 +53,7 @@ void GameManager::InitializeGameplay() {
         isMaxLevelCalculated = true;
     }
     InitializeShuffledLevelIndices();
-    if (currentLevelIndex > maxPlayableLevel)
-        LoadRandomLevel();
-    else
-        LoadLevel();
+    LoadLevelOfCurrentNumber();
 }
 
 bool GameManager::DoesLevelExist(int32_t levelIndex) {
@@ -109,6 +106,14 @@ void GameManager::LoadLevel() {
                                   "; playing asset " + std::to_string(asset));
     }
     LoadAsset(asset);
+}
+
+void GameManager::LoadLevelOfCurrentNumber() {
+    // Authored levels in the level order, then the shuffled cycle.
+    if (currentLevelIndex > maxPlayableLevel)
+        LoadRandomLevel();
+    else
+        LoadLevel();
 }
 
 void GameManager::LoadRandomLevel(int32_t randomLevelIndex) { LoadAsset(randomLevelIndex); }
@@ -166,10 +171,7 @@ void GameManager::ProceedToNextLevel() {
     Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
     PlayClick();
     DestroyCurrentLevel();
-    if (currentLevelIndex > maxPlayableLevel)
-        LoadRandomLevel();
-    else
-        LoadLevel();
+    LoadLevelOfCurrentNumber();
     Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
     Engine::PlayerPrefs::Save();
     Delegates::OnGameRestartEvent.Invoke();
@@ -191,10 +193,7 @@ void GameManager::OnSkipLevel() {
     AnalyticsManager::ReportCustomEvent(AnalyticsType::GameData, {LevelLabel(), "SkipLevel"});
     DestroyCurrentLevel();
     ++currentLevelIndex;
-    if (currentLevelIndex > maxPlayableLevel)
-        LoadRandomLevel();
-    else
-        LoadLevel();
+    LoadLevelOfCurrentNumber();
     Engine::PlayerPrefs::SetInt(kSavedLevelIndex, currentLevelIndex);
     Engine::PlayerPrefs::Save();
 }
@@ -215,15 +214,7 @@ void GameManager::ResetGameProgress() {
 }
 
 const DayNightModeTheme& GameManager::CurrentTheme() {
-    static const DayNightModeTheme neutral = [] {
-        DayNightModeTheme t;
-        t.baseLineColor = {0.8f, 0.8f, 0.8f, 1};
-        t.lineTraceColor = {0.16f, 0.47f, 0.96f, 1};
-        t.successLineColor = {0.2f, 0.75f, 0.38f, 1};
-        t.failureLineColor = {0.92f, 0.26f, 0.24f, 1};
-        t.backgroundColor = {0.97f, 0.96f, 0.93f, 1};
-        return t;
-    }();
+    static const DayNightModeTheme neutral = DayNightModeTheme::DefaultDay();
     GameManager* gm = Instance.Get();
     return gm && gm->currentMode ? *gm->currentMode : neutral;
 }

@@ -64,6 +64,7 @@ private:
     void InitializeGameplay();
     void UpdateDayNightThemeData();
     void LoadLevel();
+    void LoadLevelOfCurrentNumber();
     void LoadRandomLevel();
     void LoadRandomLevel(int32_t randomLevelIndex);
     void LoadAsset(int32_t assetNumber);
