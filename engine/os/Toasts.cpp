@@ -63,6 +63,22 @@ std::vector<Toasts::Toast> Toasts::Active() {
     return out;
 }
 
+bool Toasts::Current(Toast& out) {
+    ToastState& s = State();
+    std::lock_guard lock(s.mutex);
+    double now = Now(s);
+    for (size_t i = s.firstCurrent; i < s.history.size(); ++i)
+        if (s.history[i].shownAt <= now && now < s.history[i].endsAt()) {
+            const Toast& t = s.history[i];
+            out.text.assign(t.text);
+            out.isLong = t.isLong;
+            out.shownAt = t.shownAt;
+            out.duration = t.duration;
+            return true;
+        }
+    return false;
+}
+
 std::vector<Toasts::Toast> Toasts::Pending() {
     ToastState& s = State();
     std::lock_guard lock(s.mutex);

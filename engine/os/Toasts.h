@@ -27,6 +27,9 @@ public:
 
     // The toast on screen now (none or one).
     static std::vector<Toast> Active();
+    // The toast on screen now into `out` (reusing its text's storage, so a frame that draws
+    // it allocates nothing once warm); false when none is showing.
+    static bool Current(Toast& out);
     // On screen now and still waiting, in showing order.
     static std::vector<Toast> Pending();
     // Every toast asked for, oldest first (the most recent HistoryLimit).

@@ -617,9 +617,8 @@ void FrameRenderer::AddRoundedRect(const SDL_FRect& r, float radius, SDL_Color c
 
 void FrameRenderer::DrawToast() {
     m_toastRect = {0, 0, 0, 0};
-    m_toasts = Toasts::Active();
-    if (m_toasts.empty()) return;
-    const Toasts::Toast& toast = m_toasts.front();
+    if (!Toasts::Current(m_toast)) return;
+    const Toasts::Toast& toast = m_toast;
     const double now = Runtime::Get().realtimeSinceStartup();
     double fade = std::min({1.0, (now - toast.shownAt) / kToastFade, (toast.endsAt() - now) / kToastFade});
     if (!(fade > 0)) return;

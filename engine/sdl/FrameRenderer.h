@@ -147,7 +147,7 @@ private:
     };
     VeilTexture m_veils[2];  // output-sized textures of one colour, for translucent fills
     std::vector<uint32_t> m_veilPixels;
-    std::vector<Toasts::Toast> m_toasts;
+    Toasts::Toast m_toast;
 
     SDL_Texture* m_target = nullptr;
     int m_targetWidth = 0, m_targetHeight = 0;
