@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 
 #include "app/levels/LevelGeometry.h"
 #include "app/levels/StrokeSolver.h"
@@ -26,12 +25,12 @@
 namespace App {
 
 bool ParseLevelRange(const std::string& text, int& first, int& last) {
-    static const std::regex pattern(R"(^\s*(\d{1,6})\s*-\s*(\d{1,6})\s*$)");
-    std::smatch m;
-    if (!std::regex_match(text, m, pattern)) return false;
-    first = std::stoi(m[1]);
-    last = std::stoi(m[2]);
-    return first >= 1 && last >= first;
+    int a = 0, b = 0, used = 0;
+    if (std::sscanf(text.c_str(), " %6d - %6d %n", &a, &b, &used) != 2 || size_t(used) != text.size()) return false;
+    if (a < 1 || b < a) return false;
+    first = a;
+    last = b;
+    return true;
 }
 
 namespace {
