@@ -317,12 +317,12 @@ void Runtime::ProcessDestroyQueue() {
         queue.swap(m_destroyQueue);
         for (auto& o : queue) {
             if (auto* go = dynamic_cast<GameObject*>(o.get())) {
-                // An object whose ancestor is finalized in this pass has gone with it.
-                bool detached = go->m_parent ? std::any_of(go->m_parent->m_children.begin(),
+                // An object already taken out of its parent's list has been finalized with it.
+                bool attached = go->m_parent ? std::any_of(go->m_parent->m_children.begin(),
                                                            go->m_parent->m_children.end(),
                                                            [go](auto& p) { return p.get() == go; })
                                              : true;
-                if (detached) FinalizeGameObject(go, true);
+                if (attached) FinalizeGameObject(go, true);
             } else if (auto* c = dynamic_cast<Component*>(o.get())) {
                 FinalizeComponent(c);
                 if (GameObject* owner = c->m_gameObject)
