@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformOverrides.h"
 #include "engine/platform/Screen.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace {
 
@@ -84,8 +85,16 @@ int main(int argc, char** argv) {
     if (!device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
     options.hasSeed = seed->count() > 0;
 
-    if (options.autoplay) return App::RunAutoplay(options);
-    if (!options.levelFile.empty()) return App::RunLevelFile(options);
-    if (options.headless) return App::RunHeadless(options);
-    return Play(options, frames->count() > 0);
+    int code = 0;
+    if (options.autoplay)
+        code = App::RunAutoplay(options);
+    else if (!options.levelFile.empty())
+        code = App::RunLevelFile(options);
+    else if (options.headless)
+        code = App::RunHeadless(options);
+    else
+        code = Play(options, frames->count() > 0);
+    // Every value is already on disk; closing folds the store's log back into its file.
+    Engine::PlayerPrefs::Close();
+    return code;
 }
