@@ -8,7 +8,7 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelMaterials.h"
 
-LevelScene::Common LevelScene::BuildCommon(const SceneSettings& settings) {
+Engine::Camera* LevelScene::BuildCameraAndEvents(const SceneSettings& settings) {
     Engine::GameObject* camObject = Engine::GameObject::Create("Main Camera");
     camObject->tag = "MainCamera";
     camObject->transform().localPosition = settings.cameraPosition;
@@ -16,8 +16,12 @@ LevelScene::Common LevelScene::BuildCommon(const SceneSettings& settings) {
     camera->orthographic = true;
     camera->orthographicSize = settings.cameraOrthographicSize;
     camera->backgroundColor = settings.dayTheme.backgroundColor;
-
     Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    return camera;
+}
+
+LevelScene::Common LevelScene::BuildCommon(const SceneSettings& settings) {
+    Engine::Camera* camera = BuildCameraAndEvents(settings);
 
     Engine::GameObject* gmObject = Engine::GameObject::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();

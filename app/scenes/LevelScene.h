@@ -18,6 +18,9 @@ struct LevelScene {
         Engine::Camera* camera;
         GameManager* gameManager;
     };
+    // The main camera (tagged, placed and sized from the settings, day background) and the
+    // event system: what every scene of the game starts with.
+    static Engine::Camera* BuildCameraAndEvents(const SceneSettings& settings);
     // Builds the objects into the scene being built.
     static Common BuildCommon(const SceneSettings& settings);
     // The common objects plus one instance of `level` at the spawn point.

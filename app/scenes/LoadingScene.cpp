@@ -1,10 +1,9 @@
 #include "app/scenes/LoadingScene.h"
 
 #include "app/scenes/GameplayScene.h"
-#include "engine/camera/Camera.h"
+#include "app/scenes/LevelScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/EventSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -34,13 +33,7 @@ Engine::RectTransform* Rect(GameObject* go, Engine::Vector2 anchor, Engine::Vect
 void LoadingScene::Build(const SceneSettings& settings) {
     GameplayScene::EnsureServices(settings);
 
-    GameObject* camObject = GameObject::Create("Main Camera");
-    camObject->tag = "MainCamera";
-    camObject->transform().localPosition = settings.cameraPosition;
-    auto* camera = camObject->AddComponent<Engine::Camera>();
-    camera->orthographicSize = settings.cameraOrthographicSize;
-    camera->backgroundColor = settings.dayTheme.backgroundColor;
-    GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    LevelScene::BuildCameraAndEvents(settings);
 
     GameObject* canvasObject = GameObject::Create("SplashCanvas");
     canvasObject->AddComponent<Engine::Canvas>();

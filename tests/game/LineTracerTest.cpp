@@ -225,7 +225,9 @@ TEST_F(LineTracerTest, ThresholdsInBothDirectionsAndPermanence) {
         EXPECT_DOUBLE_EQ(s->drawnPercent, c.drawn);
         // Once permanent, nothing changes any more.
         s->DrawLine(0.5, !c.fromEnd);
-        if (c.permanent) EXPECT_DOUBLE_EQ(tube->clipTo(), 1.0);
+        if (c.permanent) {
+            EXPECT_DOUBLE_EQ(tube->clipTo(), 1.0);
+        }
     }
     s->ResetDrawing();
     s->DrawLine(0.6, false);
