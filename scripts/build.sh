@@ -6,7 +6,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
+# A compiler cache, when the machine has one, makes rebuilds in several checkouts cheap.
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" ${CMAKE_ARGS:-}
+  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCHER[@]}" ${CMAKE_ARGS:-}
 fi
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   fonts-dejavu-core xvfb xauth xdotool
+  libcurl4-openssl-dev libcpp-httplib-dev libimgui-dev chromium jq
 )
 
 missing=()
