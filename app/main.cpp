@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
     cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
     cli.add_option("--screenshot", options.screenshot, "Save the frame after --frames N as PNG");
+    cli.add_option("--services", options.servicesFile,
+                   "Profile of the simulated outside services (default assets/config/services.json)");
     // What the phone stand-in reports about itself, for trying the game on other devices.
     Engine::PlatformOverrides device;
     std::string screen;
@@ -84,6 +86,10 @@ int main(int argc, char** argv) {
     if (!device.Apply()) return 2;
     if (!device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
     options.hasSeed = seed->count() > 0;
+    if (std::string error; !App::LoadServicesProfile(options, error)) {
+        std::fprintf(stderr, "strokewise: the services profile was refused: %s\n", error.c_str());
+        return 2;
+    }
 
     int code = 0;
     if (options.autoplay)

@@ -1,6 +1,7 @@
 #include "app/runner/HeadlessRunner.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/runner/EventsRecorder.h"
 #include "app/scenes/GameplayScene.h"
@@ -9,6 +10,8 @@
 #include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/random/Random.h"
+#include "engine/assets/Resources.h"
+#include "kits/services/ServicesProfile.h"
 #include "kits/review/ReviewKit.h"
 #include "src/game/GameManager.h"
 
@@ -19,6 +22,14 @@ namespace App {
 void ApplyCommonOptions(const RunOptions& options) {
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.hasSeed) Engine::Random::InitState(options.seed);
+}
+
+bool LoadServicesProfile(const RunOptions& options, std::string& error) {
+    Services::ServicesProfile::SetSeed(options.hasSeed ? options.seed : 0);
+    const std::string path = options.servicesFile.empty()
+                                 ? (std::filesystem::path(Engine::Resources::root()) / "config" / "services.json").string()
+                                 : options.servicesFile;
+    return Services::ServicesProfile::LoadFile(path, error);
 }
 
 void RegisterGameScenes() {

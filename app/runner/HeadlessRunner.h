@@ -17,7 +17,14 @@ struct RunOptions {
     std::string screenshot;
     bool autoplay = false;
     std::string levels = "1-10";
+    // The simulated services' profile; empty: the shipped one (assets/config/services.json).
+    std::string servicesFile;
 };
+
+// Loads the services profile of `options` (or the shipped one) and the run's seed for the
+// simulated services. False, with the file, the field and the reason in `error`, when the
+// profile is refused: a run must not start against services it cannot model.
+bool LoadServicesProfile(const RunOptions& options, std::string& error);
 
 // Applies the options every run shares: data folder, seed, screen size of the phone stand-in.
 void ApplyCommonOptions(const RunOptions& options);

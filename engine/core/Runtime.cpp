@@ -1,4 +1,5 @@
 #include "engine/core/Runtime.h"
+#include "engine/core/FrameBarrier.h"
 
 #include <algorithm>
 
@@ -41,6 +42,8 @@ Runtime::Runtime() {
     // over the game) stops game time and reaches every component.
     m_backgroundListener = Application::AddStateListener([this](bool background) { SetInBackground(background); });
     m_inBackground = Application::isInBackground();
+    // A fresh world starts its published clock at zero too.
+    FrameBarrier::Publish({}, false);
 }
 
 Runtime::~Runtime() { Application::RemoveStateListener(m_backgroundListener); }
@@ -80,6 +83,9 @@ void Runtime::Step(double realDelta) {
         m_frameCount = 0;
     }
     ++m_framesRun;
+    // Other threads see this frame's clock from here on, and catch up with it before any
+    // component runs (see FrameBarrier).
+    FrameBarrier::Publish({m_time, m_unscaledTime, m_frameCount}, true);
 
     RunPendingStarts();
     RunHooks(FramePhase::Input);
