@@ -161,6 +161,7 @@ void FrameRenderer::Draw() {
     m_batch.Flush();
     m_stats.triangles = triangles + m_batch.trianglesSent();
     m_stats.drawCalls = calls + m_batch.callsSent();
+    m_stats.triangles += m_imgui.Draw(m_renderer, m_scaleX, m_scaleY);
 
     m_texts.EndFrame();
     if (++m_frames % 300 == 0) {

@@ -11,6 +11,7 @@
 #include "engine/os/Toasts.h"
 #include "engine/sdl/MeshTopologyCache.h"
 #include "engine/sdl/GeometryBatch.h"
+#include "engine/sdl/ImGuiRenderer.h"
 #include "engine/sdl/SpriteTextureCache.h"
 #include "engine/sdl/StrokeBuilder.h"
 #include "engine/sdl/TextCache.h"
@@ -31,7 +32,7 @@ namespace Engine::Sdl {
 // Draws one frame of the engine's world onto an SDL renderer (a window, or a surface when
 // headless): the main camera's background and every visible renderer in draw order (meshes,
 // lines, sprites, particles), then the interface in sorting order, then the toast on screen,
-// then the haptic pulse.
+// then the haptic pulse, then the immediate-mode interface (engine/imgui) when it has any.
 //
 // Smooth edges come from feathering: along the outline of every mesh (where a drawn triangle
 // meets one that is not drawn, or a border) and of every line, a strip a pixel wide fades from
@@ -124,6 +125,7 @@ private:
     SpriteTextureCache m_sprites;
     MeshTopologyCache m_topology;
     TextCache m_texts;
+    ImGuiRenderer m_imgui;  // the immediate-mode interface, drawn over everything
     WorldProjection m_projection;
     std::vector<UiDrawItem> m_items;
     std::vector<Vector2> m_scratch;
