@@ -259,12 +259,46 @@ void FrameRenderer::DrawMesh(MeshRenderer& r) {
         idx[kept++] = int(base + c);
     }
     outI.resize(ibase + kept);
+    if (m_software) SplitRectanglePairs(ibase);
     if (!topo || !(m_feather > 0)) return;
     // The fringe is blended, in a batch after the surface's: it keeps its own copy of the
     // projected corners it needs.
     m_meshVertices.assign(outV.begin() + std::ptrdiff_t(base), outV.begin() + std::ptrdiff_t(base + used));
     m_batch.UseTexture(nullptr);
     FeatherOutline(*topo, tris, start, lo);
+}
+
+void FrameRenderer::SplitRectanglePairs(size_t firstIndex) {
+    // SDL's software renderer takes two triangles in a row that share two corners and span an
+    // upright rectangle of one colour as that rectangle, and fills it by its rectangle rule
+    // rather than its triangle rule. The two rules disagree about the pixels on a shared edge,
+    // so such a rectangle beside ordinary triangles leaves a hairline of what lies below: the
+    // strips of a tube along an exactly vertical or horizontal path are such rectangles. A
+    // copy of one shared corner makes the second triangle share only one, so every triangle
+    // of the mesh is filled by the same rule, which covers each pixel of a shared edge once.
+    auto& outV = m_batch.vertices();
+    auto& outI = m_batch.indices();
+    auto pos = [&](int i) { return outV[size_t(i)].position; };
+    for (size_t t = firstIndex + 3; t + 2 < outI.size(); t += 3) {
+        const int* prev = outI.data() + t - 3;
+        int* cur = outI.data() + t;
+        int shared[2], found = 0, curOther = -1, prevOther = -1;
+        for (int i = 0; i < 3; ++i) {
+            const bool inPrev = cur[i] == prev[0] || cur[i] == prev[1] || cur[i] == prev[2];
+            if (inPrev && found < 2) shared[found++] = i;
+            else curOther = cur[i];
+        }
+        if (found != 2 || curOther < 0) continue;
+        for (int i = 0; i < 3; ++i)
+            if (prev[i] != cur[shared[0]] && prev[i] != cur[shared[1]]) prevOther = prev[i];
+        if (prevOther < 0) continue;
+        const SDL_FPoint a = pos(cur[shared[0]]), b = pos(cur[shared[1]]);
+        auto upright = [&](SDL_FPoint c) { return (a.x == c.x && b.y == c.y) || (a.y == c.y && b.x == c.x); };
+        if (!upright(pos(curOther)) && !upright(pos(prevOther))) continue;
+        const int copy = int(outV.size());
+        outV.push_back(outV[size_t(cur[shared[0]])]);
+        cur[shared[0]] = copy;
+    }
 }
 
 void FrameRenderer::FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start,

@@ -99,6 +99,8 @@ private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
     void DrawMesh(MeshRenderer& r);
+    // Keeps SDL's software renderer from filling pairs of mesh triangles as rectangles.
+    void SplitRectanglePairs(size_t firstIndex);
     void FeatherOutline(const MeshTopology& topo, const std::vector<uint32_t>& tris, size_t start, uint32_t lo);
     void DrawLine(LineRenderer& r);
     void DrawSprite(SpriteRenderer& r);
