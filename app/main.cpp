@@ -1,15 +1,20 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
 #include "app/runner/Autoplay.h"
+#include "app/runner/CommandLine.h"
 #include "app/runner/EventsRecorder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/LevelRunner.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/window/WindowRunner.h"
 #include "engine/core/Runtime.h"
+#include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformOverrides.h"
 #include "engine/platform/Screen.h"
@@ -18,7 +23,40 @@
 namespace {
 
 // The game in its window; without a display, the headless demo instead.
+// True when the environment names no display server: SDL would only fail, noisily.
+bool NoDisplayNamed() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+}
+
+int PlayDemo(App::RunOptions options) {
+    // The demo must not move a player's own progress, and must show the game every time: it
+    // starts from a fresh data folder of its own, unless one was given.
+    if (options.dataDir.empty()) {
+        const std::filesystem::path demo =
+            std::filesystem::temp_directory_path() / ("strokewise-demo-" + std::to_string(::getuid()));
+        std::error_code ec;
+        std::filesystem::remove_all(demo, ec);
+        options.dataDir = demo.string();
+        std::string error;
+        if (!App::UseDataFolder(options.dataDir, error)) {
+            std::fprintf(stderr, "strokewise: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    options.autoplay = true;
+    return App::RunAutoplay(options);
+}
+
 int Play(App::RunOptions options, bool framesGiven) {
+    if (NoDisplayNamed()) {
+        std::printf("No display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the headless autoplay demo "
+                    "instead.\n");
+        return PlayDemo(options);
+    }
     App::ApplyCommonOptions(options);
     EventsRecorder recorder;
     if (!options.eventsOut.empty() && !recorder.Open(options.eventsOut)) return 2;
@@ -34,11 +72,7 @@ int Play(App::RunOptions options, bool framesGiven) {
     if (code != App::kWindowNoDisplay) return code;
     recorder.Close();
     std::printf("No display to open a window on: playing the headless autoplay demo instead.\n");
-    // The demo must not move a player's own progress: it keeps its own data folder.
-    if (options.dataDir.empty())
-        options.dataDir = (std::filesystem::temp_directory_path() / "strokewise-demo").string();
-    options.autoplay = true;
-    return App::RunAutoplay(options);
+    return PlayDemo(options);
 }
 
 }  // namespace
@@ -46,14 +80,29 @@ int Play(App::RunOptions options, bool framesGiven) {
 int main(int argc, char** argv) {
     CLI::App cli{"Strokewise: a one-stroke puzzle game"};
     App::RunOptions options;
+    cli.footer(
+        "Exit codes: 0 done (--level-file with --replay: the level was won); 1 the run could not go on (an\n"
+        "unusable data folder, a screenshot not written, a level of --autoplay not won); 2 bad usage (an unknown\n"
+        "option, a value out of its range, an input file missing or refused); 3 --level-file with --replay: the\n"
+        "level failed; 4 --level-file with --replay: neither won nor failed by the end.\n"
+        "The engine log goes to engine.log in the data folder; the console shows its warnings and errors\n"
+        "(everything with --verbose).\n");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "Show every line of the engine log on the console, not only warnings and errors");
     cli.add_flag("--headless", options.headless, "Run without a window");
-    auto* frames = cli.add_option("--frames", options.frames, "Frames to run (headless: default 600; window: until closed)")
-                       ->check(CLI::NonNegativeNumber);
-    cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs")->check(CLI::PositiveNumber);
+    auto* frames = cli.add_option("--frames", options.frames,
+                                  "Frames to run (headless: default 600, with --replay until a second after its last "
+                                  "line; window: until closed)")
+                       ->check(App::WholeNumber(0, App::kMaxFrames));
+    cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs (default 60)")
+        ->check(App::NumberBetween(1, 1000));
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings, logs and analytics files");
-    auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator");
+    auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator")
+                     ->check(App::WholeNumber(0, 4294967295LL));
     cli.add_option("--level-file", options.levelFile, "Play this level file (headless)")->check(CLI::ExistingFile);
-    cli.add_option("--replay", options.replayFile, "Touch input to feed: JSON lines {t, type, x, y}")
+    cli.add_option("--replay", options.replayFile,
+                   "Input to feed, headless: JSON lines {t or rt, type, ...} (down/move/up with x, y; tap with sx, sy; "
+                   "back, background, foreground, offline, online); without --level-file from the Loading scene on")
         ->check(CLI::ExistingFile);
     cli.add_flag("--autoplay", options.autoplay, "Play levels with the solver's strokes as touch input");
     cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
@@ -67,28 +116,39 @@ int main(int argc, char** argv) {
     bool offline = false;
     cli.add_option("--app-version", device.version, "Application version the game sees");
     cli.add_option("--language", device.language, "System language (\"French\" or a locale such as fr_FR.UTF-8)");
-    cli.add_option("--memory-mb", device.memoryMB, "System memory in megabytes")->check(CLI::PositiveNumber);
+    cli.add_option("--memory-mb", device.memoryMB, "System memory in megabytes")->check(App::WholeNumber(1, 1 << 20));
     cli.add_option("--screen", screen, "Screen size in pixels, WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--offline", offline, "Report the network as unreachable");
-    cli.add_option("--quality", device.qualityLevel, "Quality level index");
-    CLI11_PARSE(cli, argc, argv);
+    cli.add_option("--quality", device.qualityLevel, "Quality level index, 0 (Very Low) to 5 (Ultra)")
+        ->check(App::WholeNumber(0, 5));
+    if (const int code = App::ParseCommandLine(cli, argc, argv); code >= 0) return code;
+    Engine::Debug::SetConsoleLevel(verbose ? Engine::LogType::Info : Engine::LogType::Warning);
     if (!screen.empty()) {
         int w = 0, h = 0;
         char x = 0;
         if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0) {
             std::fprintf(stderr, "--screen wants WIDTHxHEIGHT, got '%s'\n", screen.c_str());
-            return 2;
+            return App::kExitUsage;
         }
         device.screenWidth = w;
         device.screenHeight = h;
     }
     if (offline) device.offline = true;
-    if (!device.Apply()) return 2;
+    if (!device.Apply()) return App::kExitUsage;
     if (!device.version) Engine::Application::SetVersion(STROKEWISE_VERSION);
     options.hasSeed = seed->count() > 0;
     if (std::string error; !App::LoadServicesProfile(options, error)) {
         std::fprintf(stderr, "strokewise: the services profile was refused: %s\n", error.c_str());
-        return 2;
+        return App::kExitUsage;
+    }
+    options.framesGiven = frames->count() > 0;
+    // Progress that cannot be stored is lost progress: no scene starts without a data folder.
+    // (The demo without a display prepares a folder of its own.)
+    const bool windowed = !options.autoplay && options.levelFile.empty() && !options.headless && options.replayFile.empty();
+    const bool demo = windowed && options.dataDir.empty() && NoDisplayNamed();
+    if (std::string error; !demo && !App::UseDataFolder(options.dataDir, error)) {
+        std::fprintf(stderr, "strokewise: %s\n", error.c_str());
+        return 1;
     }
 
     int code = 0;
@@ -96,7 +156,7 @@ int main(int argc, char** argv) {
         code = App::RunAutoplay(options);
     else if (!options.levelFile.empty())
         code = App::RunLevelFile(options);
-    else if (options.headless)
+    else if (options.headless || !options.replayFile.empty())
         code = App::RunHeadless(options);
     else
         code = Play(options, frames->count() > 0);

@@ -24,7 +24,7 @@ function(sw_glob_tests name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sw_test_support GTest::gtest_main GTest::gmock sw_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sw_test_support GTest::gtest GTest::gmock sw_warnings)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SW_ASSETS_DIR=${SW_ASSETS_DIR}")

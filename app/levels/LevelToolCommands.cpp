@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/runner/CommandLine.h"
+
 #include "app/levels/LevelDirectory.h"
 #include "app/levels/LevelGeometry.h"
 #include "app/levels/LevelSetGenerator.h"
@@ -157,6 +159,8 @@ int LevelToolCommands::Generate(const std::string& dir, int only, std::ostream& 
 int LevelToolCommands::Main(int argc, char** argv) {
     CLI::App cli{"strokewise-levels: validate, solve, measure and generate Strokewise levels"};
     cli.require_subcommand(1);
+    cli.footer("Exit codes: 0 done; 1 a level is faulty or could not be read or written; 2 bad usage (an unknown\n"
+               "subcommand or option, a value out of its range).\n");
 
     std::string validateDir, judge = "game";
     auto* validate = cli.add_subcommand("validate", "Check every level of a folder; exits non-zero naming each fault");
@@ -169,7 +173,7 @@ int LevelToolCommands::Main(int argc, char** argv) {
     std::string solveDir;
     bool replay = false;
     auto* solve = cli.add_subcommand("solve", "Print a winning stroke for level N");
-    solve->add_option("N", number, "Level number")->required()->check(CLI::PositiveNumber);
+    solve->add_option("N", number, "Level number")->required()->check(App::WholeNumber(1, 1000000));
     solve->add_option("--dir", solveDir, "Level folder (default: assets/Levels)");
     solve->add_flag("--replay", replay, "Print replay JSON lines (finger at 6 units/s, 60 Hz) instead of points");
 
@@ -181,9 +185,9 @@ int LevelToolCommands::Main(int argc, char** argv) {
     int only = 0;
     auto* generate = cli.add_subcommand("generate", "Write the built-in level set, with the solver's hints");
     generate->add_option("--out", generateDir, "Level folder to write (default: assets/Levels)");
-    generate->add_option("--level", only, "Write only this level of the set")->check(CLI::PositiveNumber);
+    generate->add_option("--level", only, "Write only this level of the set")->check(App::WholeNumber(1, 1000000));
 
-    CLI11_PARSE(cli, argc, argv);
+    if (const int code = App::ParseCommandLine(cli, argc, argv); code >= 0) return code;
     auto dirOr = [](const std::string& d) { return d.empty() ? LevelDirectory::DefaultDir() : d; };
     if (*validate) {
         // The game's log (level loads, scene changes) is not the tool's output.

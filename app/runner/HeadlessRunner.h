@@ -2,11 +2,17 @@
 #include <cstdint>
 #include <string>
 
+class Replay;
+
 namespace App {
+
+// The most frames one run may be asked for: more than four hours at 60 frames per second.
+constexpr int64_t kMaxFrames = 1'000'000;
 
 struct RunOptions {
     bool headless = false;
     int64_t frames = 600;
+    bool framesGiven = false;  // --frames was on the command line
     double fps = 60.0;
     std::string dataDir;
     uint32_t seed = 0;
@@ -26,12 +32,23 @@ struct RunOptions {
 // profile is refused: a run must not start against services it cannot model.
 bool LoadServicesProfile(const RunOptions& options, std::string& error);
 
+// Makes `dir` the data folder (empty: keep the current one, by default the XDG data folder),
+// checks that it can be written and sends the engine log to engine.log in it. False, with a
+// message for the console, when the folder cannot be used.
+bool UseDataFolder(const std::string& dir, std::string& error);
+
 // Applies the options every run shares: data folder, seed, screen size of the phone stand-in.
 void ApplyCommonOptions(const RunOptions& options);
 
 // Runs the game (Loading, then Gameplay) frame by frame at a fixed step of game time, with no
-// window, for --frames frames.
+// window, for --frames frames, or fed by --replay from the Loading scene's first frame on.
 int RunHeadless(const RunOptions& options);
+
+// Steps the world at 1 / fps seconds a frame and returns the number of frames run. With a
+// replay and no --frames: until one second of real time after its last line has applied (or
+// until it has stalled, see ReplayPlayer); otherwise --frames frames. Stops early when the game
+// quits. Lines that never came due are reported.
+int64_t StepFrames(const RunOptions& options, const Replay* replay);
 
 // Registers the Loading and Gameplay scenes with the settings of the asset folder.
 void RegisterGameScenes();

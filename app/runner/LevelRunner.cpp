@@ -7,6 +7,7 @@
 
 #include "app/runner/EventsRecorder.h"
 #include "app/runner/Replay.h"
+#include "src/game/Delegates.h"
 #include "app/scenes/LevelScene.h"
 #include "engine/assets/Prefab.h"
 #include "engine/camera/Camera.h"
@@ -29,18 +30,6 @@ bool ReadFile(const std::string& path, std::string& text) {
     ss << in.rdbuf();
     text = ss.str();
     return true;
-}
-
-void QueueLine(const ReplayLine& line) {
-    Engine::Camera* cam = Engine::Camera::main();
-    if (!cam) return;
-    const Engine::Vector3 s = cam->WorldToScreenPoint(Engine::Vector3(line.world.x, line.world.y, 0));
-    const Engine::Vector2 screen{s.x, s.y};
-    switch (line.type) {
-        case ReplayLine::Type::Down: Engine::Input::QueueFingerDown(0, screen); break;
-        case ReplayLine::Type::Move: Engine::Input::QueueFingerMove(0, screen); break;
-        case ReplayLine::Type::Up: Engine::Input::QueueFingerUp(0, screen); break;
-    }
 }
 
 }  // namespace
@@ -73,26 +62,23 @@ int RunLevelFile(const RunOptions& options) {
     rt.RegisterScene(1, "Gameplay", [&] { LevelScene::Build(settings, prefab); });
     rt.LoadSceneNow(1);
 
-    const double dt = 1.0 / options.fps;
-    size_t next = 0;
-    int64_t frame = 0;
-    const auto& lines = replay ? replay->lines() : std::vector<ReplayLine>{};
-    // With a replay: until one second after its last line. Without: --frames frames.
-    const int64_t frames =
-        replay ? int64_t(std::ceil((replay->lastTime() + 1.0) * options.fps - 1e-9)) + 1 : options.frames;
-    for (; frame < frames && !Engine::Application::IsQuitRequested(); ++frame) {
-        // The frame about to run is at game time frame * dt (time scale 1 in these runs).
-        const double frameTime = double(frame) * dt;
-        while (next < lines.size() && lines[next].t <= frameTime + 1e-9) QueueLine(lines[next++]);
-        rt.Step(dt);
-    }
+    // The outcome, for the exit code: a win at any point wins the level (a failed attempt
+    // before it is part of playing), a failure without a win fails it.
+    bool won = false, failed = false;
+    const int completeId = Delegates::OnLevelCompleteEvent.Add([&] { won = true; });
+    const int failedId = Delegates::OnLevelFailedEvent.Add([&] { failed = true; });
+    const int64_t frame = StepFrames(options, replay ? &*replay : nullptr);
+    Delegates::OnLevelCompleteEvent.Remove(completeId);
+    Delegates::OnLevelFailedEvent.Remove(failedId);
     if (!options.screenshot.empty() && !SaveHeadlessScreenshot(options.screenshot)) {
         std::fprintf(stderr, "could not save the screenshot %s\n", options.screenshot.c_str());
         return 1;
     }
-    std::printf("ran %lld frames of %s, %d events\n", static_cast<long long>(frame), options.levelFile.c_str(),
-                recorder.written());
-    return 0;
+    const char* outcome = won ? "won" : failed ? "failed" : "no outcome";
+    std::printf("ran %lld frames of %s, %d events, %s\n", static_cast<long long>(frame), options.levelFile.c_str(),
+                recorder.written(), replay ? outcome : "no replay");
+    if (!replay) return kLevelExitWon;
+    return won ? kLevelExitWon : failed ? kLevelExitFailed : kLevelExitNoOutcome;
 }
 
 }  // namespace App

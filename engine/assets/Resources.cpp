@@ -120,7 +120,7 @@ void Resources::RegisterAsset(std::string path, Factory factory) {
     s.code[std::move(path)] = std::move(factory);
 }
 
-std::shared_ptr<Asset> Resources::LoadMatching(const std::string& path, TypeTest test) {
+std::shared_ptr<Asset> Resources::LoadMatching(const std::string& path, TypeTest test, bool warnMissing) {
     if (!IsSafePath(path)) {
         Debug::LogError("Resources: refused \"" + path + "\": asset paths must stay inside the asset folder");
         return nullptr;
@@ -206,10 +206,11 @@ std::shared_ptr<Asset> Resources::LoadMatching(const std::string& path, TypeTest
     for (size_t k = 0; k < kTextExtensions.size(); ++k)
         if (auto a = tryFile(TextSource(k), kTextExtensions[k], BuildText)) return a;
 
-    if (!foundFile)
-        Debug::LogWarning("Resources: no asset at \"" + path + "\"");
-    else
+    if (!foundFile) {
+        if (warnMissing) Debug::LogWarning("Resources: no asset at \"" + path + "\"");
+    } else {
         Debug::LogError("Resources: couldn't load \"" + path + "\": " + why);
+    }
     return nullptr;
 }
 

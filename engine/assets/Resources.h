@@ -36,6 +36,12 @@ public:
         return std::static_pointer_cast<T>(LoadMatching(path, &IsA<T>));
     }
     static std::shared_ptr<Asset> Load(const std::string& path) { return LoadMatching(path, &IsA<Asset>); }
+    // Load for a path that may well not exist (counting numbered assets): no file there is a
+    // normal answer and is not logged; a file that cannot be loaded still is.
+    template <class T>
+    static std::shared_ptr<T> Probe(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadMatching(path, &IsA<T>, false));
+    }
 
     // `extension` without the dot ("json").
     static void RegisterBuilder(std::string extension, Builder builder);
@@ -62,7 +68,7 @@ private:
     static bool IsA(const Asset* a) {
         return dynamic_cast<const T*>(a) != nullptr;
     }
-    static std::shared_ptr<Asset> LoadMatching(const std::string& path, TypeTest test);
+    static std::shared_ptr<Asset> LoadMatching(const std::string& path, TypeTest test, bool warnMissing = true);
 };
 
 }  // namespace Engine

@@ -1,5 +1,9 @@
 #include "engine/platform/Application.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -230,6 +234,36 @@ std::string Application::persistentDataPath() {
         }
     }
     return path;
+}
+
+bool Application::PreparePersistentDataPath(std::string& error) {
+    std::string path;
+    {
+        AppState& s = State();
+        std::lock_guard lock(s.mutex);
+        path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        if (std::filesystem::exists(path, ec)) {
+            error = "the data folder '" + path + "' is not a folder";
+            return false;
+        }
+        std::filesystem::create_directories(path, ec);
+        if (ec || !std::filesystem::is_directory(path)) {
+            error = "cannot create the data folder '" + path + "': " + (ec ? ec.message() : "not a folder");
+            return false;
+        }
+    }
+    const std::filesystem::path probe = std::filesystem::path(path) / ".write-test";
+    std::FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) {
+        error = "cannot write in the data folder '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    std::filesystem::remove(probe, ec);
+    return true;
 }
 
 void Application::SetPersistentDataPath(std::string path) {

@@ -54,6 +54,9 @@ public:
     // $XDG_DATA_HOME/strokewise, else ~/.local/share/strokewise, unless set (--data-dir).
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    // Creates the data folder when it is missing and checks that a file can be written there.
+    // False, with the folder and the reason in `error`, when it cannot be used.
+    static bool PreparePersistentDataPath(std::string& error);
 
     // Asks the frame driver to stop after the current frame.
     static void Quit();

@@ -57,7 +57,8 @@ void GameManager::InitializeGameplay() {
 }
 
 bool GameManager::DoesLevelExist(int32_t levelIndex) {
-    return Engine::Resources::Load<Engine::Prefab>(LevelAssetBuilder::AssetPath(levelIndex)) != nullptr;
+    // Counting the levels ends at the first number without an asset: a normal end, not a fault.
+    return Engine::Resources::Probe<Engine::Prefab>(LevelAssetBuilder::AssetPath(levelIndex)) != nullptr;
 }
 
 int32_t GameManager::CalculateMaxPlayableLevel() {
