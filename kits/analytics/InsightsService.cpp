@@ -1,48 +1,110 @@
 #include "kits/analytics/InsightsService.h"
-#include "kits/analytics/JsonLinesFile.h"
 
+#include <mutex>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Runtime.h"
+#include "kits/services/Journal.h"
 
 namespace Analytics {
+
 namespace {
-std::vector<InsightsService::Event>& SentList() {
-    static std::vector<InsightsService::Event> list;
-    return list;
+
+using Fields = Services::Journal::Fields;
+
+struct State {
+    std::mutex mutex;
+    std::vector<InsightsService::Event> sent;
+    std::vector<InsightsService::AdRevenue> revenue;
+    std::vector<InsightsService::ErrorReport> errors;
+};
+
+State& S() {
+    static State* s = new State();  // kits' threads may report while static destructors run
+    return *s;
 }
-std::vector<InsightsService::ErrorReport>& ErrorList() {
-    static std::vector<InsightsService::ErrorReport> list;
-    return list;
-}
+
 }  // namespace
 
-std::string InsightsService::FilePath() {
-    return JsonLinesFile::PathOf("insights_events.jsonl");
+std::string_view ToString(InsightsService::AdType type) {
+    using A = InsightsService::AdType;
+    switch (type) {
+        case A::Banner: return "banner";
+        case A::MREC: return "MREC";
+        case A::Interstitial: return "interstitial";
+        case A::Rewarded: return "rewarded";
+        case A::Native: return "native";
+        case A::Other: return "other";
+    }
+    return "other";
 }
 
+std::string InsightsService::FilePath() { return Services::Journal::PathOf(kFileName); }
+
 void InsightsService::SendEvent(const std::string& name, const std::string& payload) {
-    SentList().push_back({name, payload});
-    // The payload is the game's own text, not necessarily valid JSON: it travels as a string.
-    nlohmann::json line{{"t", Engine::Runtime::Get().time()}, {"event", name}, {"payload", payload}};
-    JsonLinesFile::Append(FilePath(), line);
+    {
+        std::lock_guard lock(S().mutex);
+        S().sent.push_back({name, payload});
+    }
+    Services::Journal::Write(kFileName, {{"event", name}, {"payload", payload}});
+}
+
+void InsightsService::ReportAdRevenue(const AdRevenue& record) {
+    Fields line = Fields::object();
+    line["call"] = "report_ad_revenue";
+    if (record.amount) line["amount"] = *record.amount;
+    if (record.currency) line["currency"] = *record.currency;
+    if (record.adType) line["adType"] = ToString(*record.adType);
+    if (record.adNetwork) line["adNetwork"] = *record.adNetwork;
+    if (record.adUnitId) line["adUnitId"] = *record.adUnitId;
+    if (record.placementName) line["placementName"] = *record.placementName;
+    {
+        std::lock_guard lock(S().mutex);
+        S().revenue.push_back(record);
+    }
+    Services::Journal::Write(kFileName, line);
 }
 
 void InsightsService::ReportError(const std::string& condition, const std::string& message,
                                   const std::string& stackTrace) {
-    ErrorList().push_back({condition, message, stackTrace});
-    nlohmann::json line{{"t", Engine::Runtime::Get().time()},
-                        {"error", condition},
-                        {"message", message},
-                        {"stackTrace", stackTrace}};
-    JsonLinesFile::Append(FilePath(), line);
+    {
+        std::lock_guard lock(S().mutex);
+        S().errors.push_back({condition, message, stackTrace});
+    }
+    Services::Journal::Write(kFileName, {{"call", "report_error"},
+                                         {"condition", condition},
+                                         {"message", message},
+                                         {"stackTrace", stackTrace}});
 }
 
-const std::vector<InsightsService::ErrorReport>& InsightsService::ReportedErrors() { return ErrorList(); }
-void InsightsService::ClearReportedErrors() { ErrorList().clear(); }
+std::vector<InsightsService::Event> InsightsService::Sent() {
+    std::lock_guard lock(S().mutex);
+    return S().sent;
+}
 
-const std::vector<InsightsService::Event>& InsightsService::Sent() { return SentList(); }
-void InsightsService::ClearSent() { SentList().clear(); }
+std::vector<InsightsService::AdRevenue> InsightsService::ReportedRevenue() {
+    std::lock_guard lock(S().mutex);
+    return S().revenue;
+}
+
+std::vector<InsightsService::ErrorReport> InsightsService::ReportedErrors() {
+    std::lock_guard lock(S().mutex);
+    return S().errors;
+}
+
+void InsightsService::ClearSent() {
+    std::lock_guard lock(S().mutex);
+    S().sent.clear();
+}
+
+void InsightsService::ClearReportedErrors() {
+    std::lock_guard lock(S().mutex);
+    S().errors.clear();
+}
+
+void InsightsService::Reset() {
+    std::lock_guard lock(S().mutex);
+    S().sent.clear();
+    S().revenue.clear();
+    S().errors.clear();
+}
 
 }  // namespace Analytics

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/log/Debug.h"
+#include "kits/analytics/AnalyticsProfile.h"
 
 namespace Services {
 
@@ -21,7 +22,7 @@ constexpr SectionReader kReaders[] = {
     {"primary", nullptr},
     {"mediation", nullptr},
     {"consent", nullptr},
-    {"analytics", nullptr},
+    {"analytics", &Analytics::AnalyticsProfile::Validate},
     {"ingame", nullptr},
 };
 
