@@ -3,11 +3,31 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "kits/remote/AsyncResult.h"
 #include "src/game/LevelData.h"
 
-// The game's remote configuration. Until its remote values arrive, it holds what the scene
-// gave it: the level order, and "0" for both experiments. (The remote fetch is completed with
-// the services work.)
+// The game's remote configuration: fetches the game's remote values from the analytics back
+// end's remote configuration and applies them (level order, ad pacing, rate-dialog period,
+// presentation switches, the two experiment strings), then raises
+// Delegates::OnRemoteValuesFetched. Until then it holds what the scene gave it: the level
+// order, and "0" for both experiments. One instance, surviving scene loads.
+//
+//   GetFireBaseRemortValue()  ANY THREAD (the back end's start-up calls it from its worker):
+//                             touches only the remote-configuration service and the defaults
+//                             it builds; does nothing while FirebaseManager::hasInitialized is
+//                             false. Every later step runs on the main thread.
+//   FetchDataAsync()          main thread: a fetch with a minimum cache age of 0
+//   values applied            GetRemoteData, in the order of the keys below; "LevelsOrder"
+//                             replaces levelList (a game manager that took the old order keeps
+//                             it); a value that cannot be read as its type (a malformed or
+//                             empty order, one naming an asset that does not exist, a
+//                             non-numeric integer, a non-boolean boolean) is logged with its key
+//                             and text, and the previous value stays.
+//
+// Keys: "LevelsOrder", "DarkModeTest", "RedVignettEffectTest", "levelNumToShowMoreAds",
+// "StopNextBtnAnimatorAfterLevelNum", "ShowRatePopUpAfterLevel", "FirstAdLaunchTimer",
+// "InGameAdTimer", "InGameAdTimerAtMoreAds", "ShowAdOnRetryLevel", "ShowGadsMeAd",
+// "StopNextBtnAnimator", "SkipAdOnFirstLevel" (docs/remote-config.md).
 class FirebaseInitialize : public Engine::Component {
 public:
     static inline Engine::Handle<FirebaseInitialize> Instance;
@@ -16,6 +36,16 @@ public:
     std::string RedVignettTest = "0";
     LevelData levelList;
 
+    // Any thread; see above.
+    void GetFireBaseRemortValue();
+    // Main thread.
+    RemoteKit::AsyncResult FetchDataAsync();
+
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void FetchComplete(const RemoteKit::AsyncResult& task);
+    void GetRemoteData();
+    void GetLevelsFromRemote(const std::string& jsonString);
 };

@@ -1,0 +1,344 @@
+#include "kits/remote/BackendRemoteConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Debug.h"
+#include "engine/platform/Application.h"
+#include "kits/remote/FetchScript.h"
+#include "kits/remote/RemoteSource.h"
+
+namespace RemoteKit {
+namespace {
+
+using ValueMap = std::map<std::string, std::string>;
+
+int64_t ToMs(WallTime t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+WallTime FromMs(int64_t ms) { return WallTime(std::chrono::milliseconds(ms)); }
+
+struct State {
+    std::mutex lock;
+    bool loaded = false;
+    ValueMap defaults;
+    ValueMap active;
+    int64_t activeFetchMs = 0;
+    std::optional<ValueMap> fetched;
+    int64_t fetchMs = 0;
+    ConfigInfo info;
+    int inFlight = 0;
+};
+
+State& S() {
+    static State* s = new State;  // never destroyed: a transfer may end during exit
+    return *s;
+}
+
+std::string CachePath() {
+    return (std::filesystem::path(Engine::Application::persistentDataPath()) / BackendRemoteConfig::CacheFileName).string();
+}
+
+// Caller holds the lock.
+void LoadCache(State& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    const std::string path = CachePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string why;
+    auto readMap = [&](const char* name, ValueMap& out) {
+        auto it = doc.find(name);
+        if (it == doc.end() || it->is_null()) return true;
+        if (!it->is_object()) return false;
+        for (const auto& [k, v] : it->items()) {
+            if (!v.is_string()) return false;
+            out[k] = v.get<std::string>();
+        }
+        return true;
+    };
+    ValueMap active, fetched;
+    bool ok = doc.is_object() && readMap("active", active) && readMap("fetched", fetched) &&
+              doc.value("activeFetchMs", nlohmann::json(0)).is_number_integer() &&
+              doc.value("fetchMs", nlohmann::json(0)).is_number_integer();
+    if (!ok) {
+        const std::string aside = path + ".bad";
+        std::filesystem::rename(path, aside, ec);
+        Engine::Debug::LogWarning("Remote config cache " + path + " is unreadable; set aside as " + aside +
+                                  ", starting without cached values");
+        return;
+    }
+    s.active = std::move(active);
+    s.activeFetchMs = doc.value("activeFetchMs", int64_t(0));
+    if (doc.contains("fetched") && doc["fetched"].is_object()) s.fetched = std::move(fetched);
+    s.fetchMs = doc.value("fetchMs", int64_t(0));
+    s.info.fetchTime = FromMs(s.fetchMs);
+}
+
+// Caller holds the lock.
+void SaveCache(const State& s) {
+    nlohmann::json doc;
+    doc["active"] = s.active;
+    doc["activeFetchMs"] = s.activeFetchMs;
+    doc["fetched"] = s.fetched ? nlohmann::json(*s.fetched) : nlohmann::json(nullptr);
+    doc["fetchMs"] = s.fetchMs;
+    const std::string path = CachePath();
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << doc.dump();
+        out.flush();
+        if (!out) {
+            Engine::Debug::LogWarning("Remote config cache cannot be written: " + tmp);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) Engine::Debug::LogWarning("Remote config cache cannot be replaced: " + path + " (" + ec.message() + ")");
+}
+
+// What a fetch came to, worked out where the document arrived.
+struct Outcome {
+    ScriptedResult result = ScriptedResult::Error;
+    double after = 0;
+    double throttledFor = 60;
+    ValueMap values;
+};
+
+bool ValueText(const nlohmann::json& v, std::string& out) {
+    if (v.is_string()) out = v.get<std::string>();
+    else if (v.is_boolean()) out = v.get<bool>() ? "true" : "false";
+    else if (v.is_number() || v.is_object() || v.is_array()) out = v.dump();
+    else return false;
+    return true;
+}
+
+Outcome Interpret(const FetchedDocument& doc) {
+    Outcome o;
+    if (!doc.ok()) {
+        if (doc.error == FetchErrorKind::NotFound ||
+            (doc.error == FetchErrorKind::HttpStatus && doc.httpStatus >= 400 && doc.httpStatus < 500 && doc.httpStatus != 429))
+            o.result = ScriptedResult::Invalid;
+        else if (doc.error == FetchErrorKind::HttpStatus && doc.httpStatus == 429)
+            o.result = ScriptedResult::Throttled;
+        else
+            o.result = ScriptedResult::Error;
+        Engine::Debug::LogWarning(std::string("Remote config fetch of ") + doc.where + " failed (" +
+                                  FetchErrorName(doc.error) + "): " + doc.detail);
+        return o;
+    }
+    auto json = nlohmann::json::parse(doc.body, nullptr, false);
+    std::string error;
+    FetchScript script;
+    if (json.is_discarded() || !json.is_object()) {
+        error = "not a JSON object";
+    } else if (!FetchScript::Read(json, script, error)) {
+    } else if (auto values = json.find("values"); values != json.end() && !values->is_object()) {
+        error = "values: must be an object";
+    } else if (values != json.end()) {
+        for (const auto& [key, v] : values->items()) {
+            std::string text;
+            if (!ValueText(v, text)) {
+                error = "values." + key + ": must be a string, number, boolean, object or array";
+                break;
+            }
+            o.values[key] = std::move(text);
+        }
+    }
+    if (!error.empty()) {
+        Engine::Debug::LogWarning("Remote config document " + doc.where + " refused: " + error);
+        o = Outcome{};
+        o.result = ScriptedResult::Error;
+        return o;
+    }
+    o.result = script.result;
+    o.after = script.after;
+    o.throttledFor = script.throttledFor;
+    return o;
+}
+
+// Main thread: the fetch ends as the server said.
+void Finish(const Outcome& o, const AsyncResult& result) {
+    State& s = S();
+    std::string fault;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        if (s.inFlight > 0) --s.inFlight;
+        const WallTime now = std::chrono::system_clock::now();
+        switch (o.result) {
+            case ScriptedResult::Success:
+                s.fetched = o.values;
+                s.fetchMs = ToMs(now);
+                s.info.fetchTime = FromMs(s.fetchMs);
+                s.info.lastFetchStatus = LastFetchStatus::Success;
+                SaveCache(s);
+                break;
+            case ScriptedResult::Pending:
+                s.info.lastFetchStatus = LastFetchStatus::Pending;
+                break;
+            case ScriptedResult::Throttled:
+                s.info.lastFetchStatus = LastFetchStatus::Failure;
+                s.info.lastFetchFailureReason = FetchFailureReason::Throttled;
+                s.info.throttledEndTime =
+                    now + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(o.throttledFor));
+                fault = "throttled";
+                break;
+            case ScriptedResult::Invalid:
+                s.info.lastFetchStatus = LastFetchStatus::Failure;
+                s.info.lastFetchFailureReason = FetchFailureReason::Invalid;
+                fault = "invalid";
+                break;
+            case ScriptedResult::Error:
+            case ScriptedResult::Never:
+                s.info.lastFetchStatus = LastFetchStatus::Failure;
+                s.info.lastFetchFailureReason = FetchFailureReason::Error;
+                fault = "error";
+                break;
+        }
+    }
+    if (fault.empty()) result.Complete(true);
+    else result.Fault("fetch failed: " + fault);
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+std::optional<int64_t> ConfigValue::LongValue() const {
+    if (m_source == ValueSource::StaticValue) return 0;
+    const char* b = m_text.data();
+    const char* e = b + m_text.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return std::nullopt;
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> ConfigValue::BooleanValue() const {
+    if (m_source == ValueSource::StaticValue) return false;
+    const std::string t = Lower(m_text);
+    for (const char* s : {"1", "true", "t", "yes", "y", "on"})
+        if (t == s) return true;
+    for (const char* s : {"0", "false", "f", "no", "n", "off", ""})
+        if (t == s) return false;
+    return std::nullopt;
+}
+
+BackendRemoteConfig& BackendRemoteConfig::DefaultInstance() {
+    static BackendRemoteConfig* instance = new BackendRemoteConfig;
+    return *instance;
+}
+
+AsyncResult BackendRemoteConfig::SetDefaultsAsync(const std::map<std::string, std::string>& defaults) {
+    State& s = S();
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        s.defaults = defaults;
+    }
+    AsyncResult r;
+    MainThreadQueue::Post(0, [r] { r.Complete(true); });
+    return r;
+}
+
+AsyncResult BackendRemoteConfig::FetchAsync(double minimumCacheAgeSeconds) {
+    MainThreadQueue::Attach();
+    State& s = S();
+    AsyncResult r;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        LoadCache(s);
+        const int64_t ageMs = ToMs(std::chrono::system_clock::now()) - s.fetchMs;
+        if (minimumCacheAgeSeconds > 0 && s.fetched && ageMs >= 0 && double(ageMs) < minimumCacheAgeSeconds * 1000.0) {
+            // Young enough: served from the cache without asking the server.
+            s.info.lastFetchStatus = LastFetchStatus::Success;
+            MainThreadQueue::Post(0, [r] { r.Complete(true); });
+            return r;
+        }
+        ++s.inFlight;
+        s.info.lastFetchStatus = LastFetchStatus::Pending;
+    }
+    RemoteSource::Fetch(DocumentName, [r](FetchedDocument doc) {
+        Outcome o = Interpret(doc);
+        // A server that never answers: the call stays pending for the rest of the run.
+        if (o.result == ScriptedResult::Never) return;
+        MainThreadQueue::Post(o.after, [o = std::move(o), r] { Finish(o, r); });
+    });
+    return r;
+}
+
+AsyncResult BackendRemoteConfig::ActivateAsync() {
+    MainThreadQueue::Attach();
+    State& s = S();
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        LoadCache(s);
+        if (s.fetched && (s.fetchMs != s.activeFetchMs || s.active != *s.fetched)) {
+            s.active = *s.fetched;
+            s.activeFetchMs = s.fetchMs;
+            changed = true;
+            SaveCache(s);
+        }
+    }
+    AsyncResult r;
+    MainThreadQueue::Post(0, [r, changed] { r.Complete(changed); });
+    return r;
+}
+
+ConfigInfo BackendRemoteConfig::Info() {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    LoadCache(s);
+    return s.info;
+}
+
+ConfigValue BackendRemoteConfig::GetValue(const std::string& key) {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    LoadCache(s);
+    if (auto it = s.active.find(key); it != s.active.end()) return {it->second, ValueSource::RemoteValue};
+    if (auto it = s.defaults.find(key); it != s.defaults.end()) return {it->second, ValueSource::DefaultValue};
+    return {};
+}
+
+void BackendRemoteConfig::ResetForTests() {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.loaded = false;
+    s.defaults.clear();
+    s.active.clear();
+    s.activeFetchMs = 0;
+    s.fetched.reset();
+    s.fetchMs = 0;
+    s.info = ConfigInfo{};
+    s.inFlight = 0;
+}
+
+std::string BackendRemoteConfig::FormatDateTime(WallTime t) {
+    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[128];
+    const size_t n = std::strftime(buf, sizeof buf, "%c", &tm);
+    return std::string(buf, n);
+}
+
+}  // namespace RemoteKit

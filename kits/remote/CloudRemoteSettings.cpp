@@ -1,0 +1,101 @@
+#include "kits/remote/CloudRemoteSettings.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Debug.h"
+#include "kits/remote/CloudServicesCore.h"
+#include "kits/remote/FetchScript.h"
+#include "kits/remote/MainThreadQueue.h"
+#include "kits/remote/RemoteSource.h"
+
+namespace RemoteKit {
+namespace {
+
+// The configuration in force; main thread only (written from the main-thread completion).
+nlohmann::json s_settings = nlohmann::json::object();
+int s_generation = 0;
+
+struct Outcome {
+    ConfigRequestStatus status = ConfigRequestStatus::Failed;
+    bool never = false;
+    double after = 0;
+    nlohmann::json settings;  // set on success
+};
+
+Outcome Interpret(const FetchedDocument& doc) {
+    Outcome o;
+    if (!doc.ok()) {
+        Engine::Debug::LogWarning(std::string("Remote settings fetch of ") + doc.where + " failed (" +
+                                  FetchErrorName(doc.error) + "): " + doc.detail);
+        return o;
+    }
+    auto json = nlohmann::json::parse(doc.body, nullptr, false);
+    std::string error;
+    FetchScript script;
+    if (json.is_discarded() || !json.is_object()) error = "not a JSON object";
+    else if (!FetchScript::Read(json, script, error)) {
+    } else if (json.contains("settings") && !json["settings"].is_object())
+        error = "settings: must be an object";
+    if (!error.empty()) {
+        Engine::Debug::LogWarning("Remote settings document " + doc.where + " refused: " + error);
+        return o;
+    }
+    o.after = script.after;
+    switch (script.result) {
+        case ScriptedResult::Success:
+            o.status = ConfigRequestStatus::Success;
+            o.settings = json.value("settings", nlohmann::json::object());
+            break;
+        case ScriptedResult::Pending: o.status = ConfigRequestStatus::Pending; break;
+        case ScriptedResult::Never: o.never = true; break;
+        default: o.status = ConfigRequestStatus::Failed; break;
+    }
+    return o;
+}
+
+}  // namespace
+
+std::string RuntimeConfig::GetJson(const std::string& key, const std::string& defaultValue) const {
+    auto it = s_settings.find(key);
+    if (it == s_settings.end()) return defaultValue;
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+CloudRemoteSettings& CloudRemoteSettings::Instance() {
+    static CloudRemoteSettings* instance = new CloudRemoteSettings;
+    return *instance;
+}
+
+void CloudRemoteSettings::StartFetch() {
+    MainThreadQueue::Attach();
+    const int generation = s_generation;
+    auto raise = [generation](Outcome o) {
+        if (generation != s_generation) return;
+        if (o.status == ConfigRequestStatus::Success) s_settings = std::move(o.settings);
+        ConfigResponse response;
+        response.requestStatus = o.status;
+        Instance().FetchCompleted.Invoke(response);
+    };
+    if (CloudServicesCore::State() != ServicesInitializationState::Initialized) {
+        Engine::Debug::LogWarning("Remote settings fetch before the cloud services core was initialised");
+        MainThreadQueue::Post(0, [raise] { raise(Outcome{}); });
+        return;
+    }
+    RemoteSource::Fetch(DocumentName, [raise](FetchedDocument doc) {
+        Outcome o = Interpret(doc);
+        if (o.never) return;
+        const double after = o.after;
+        MainThreadQueue::Post(after, [raise, o = std::move(o)]() mutable { raise(std::move(o)); });
+    });
+}
+
+void CloudRemoteSettings::ResetForTests() {
+    s_settings = nlohmann::json::object();
+    ++s_generation;
+    Instance().FetchCompleted.Clear();
+}
+
+}  // namespace RemoteKit

@@ -1,0 +1,43 @@
+#include "kits/remote/CloudServicesCore.h"
+
+#include <cctype>
+
+namespace RemoteKit {
+namespace {
+ServicesInitializationState s_state = ServicesInitializationState::Uninitialized;
+std::string s_environment;
+int s_generation = 0;
+}  // namespace
+
+AsyncResult CloudServicesCore::InitializeAsync(const InitializationOptions& options) {
+    MainThreadQueue::Attach();
+    AsyncResult r;
+    const std::string& env = options.environment;
+    bool valid = !env.empty() && env.size() <= 64;
+    for (char c : env)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) valid = false;
+    if (!valid) {
+        MainThreadQueue::Post(0, [r, env] { r.Fault("invalid environment name \"" + env + "\""); });
+        return r;
+    }
+    if (s_state == ServicesInitializationState::Uninitialized) s_state = ServicesInitializationState::Initializing;
+    const int generation = s_generation;
+    MainThreadQueue::Post(0, [r, env, generation] {
+        if (generation != s_generation) return;
+        s_state = ServicesInitializationState::Initialized;
+        s_environment = env;
+        r.Complete(true);
+    });
+    return r;
+}
+
+ServicesInitializationState CloudServicesCore::State() { return s_state; }
+std::string CloudServicesCore::Environment() { return s_environment; }
+
+void CloudServicesCore::ResetForTests() {
+    s_state = ServicesInitializationState::Uninitialized;
+    s_environment.clear();
+    ++s_generation;
+}
+
+}  // namespace RemoteKit
