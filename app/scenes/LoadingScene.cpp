@@ -1,6 +1,7 @@
 #include "app/scenes/LoadingScene.h"
 
 #include "app/scenes/GameplayScene.h"
+#include "app/scenes/InternetPanelPrefab.h"
 #include "app/scenes/LevelScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +16,7 @@
 using Engine::GameObject;
 
 void LoadingScene::Register(const SceneSettings& settings) {
+    InternetPanelPrefab::Register();
     Engine::Runtime::Get().RegisterScene(kBuildIndex, kName, [settings] { Build(settings); });
 }
 
