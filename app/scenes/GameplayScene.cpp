@@ -1,6 +1,7 @@
 #include "app/scenes/GameplayScene.h"
 
 #include "app/scenes/HudCanvas.h"
+#include "app/scenes/InGameAdSurface.h"
 #include "app/scenes/LevelScene.h"
 #include "app/scenes/SoundBank.h"
 #include "engine/core/GameObject.h"
@@ -35,4 +36,5 @@ void GameplayScene::Build(const SceneSettings& settings) {
     gm->levelSpawnPoint_WithAds = spawn;
     gm->startingLevel = settings.startingLevel;
     HudCanvas::Build(settings, *gm, common.camera);
+    InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera);
 }

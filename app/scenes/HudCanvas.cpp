@@ -60,12 +60,8 @@ UiManager* HudCanvas::Build(const SceneSettings& settings, GameManager& gm, Engi
     GameObject* canvas = Canvas("HudCanvas", 0);
     auto* ui = canvas->AddComponent<UiManager>();
 
-    // Top: the in-game ad surface in the corner (its kit fills the picture) and the label.
-    GameObject* surface = Node("GadsmeAdSurface", canvas, {0.0f, 1.0f}, {72, 48}, {8, -16}, {0.0f, 1.0f});
-    AddImage(surface, ThemeArt::RoundedRect(144, 96, 12.0f), Color(0.5f, 0.52f, 0.56f, 0.25f), false);
-    surface->SetActive(false);
-    gm.GadsmeAdObject = surface;
-
+    // Top: the label. The in-game ad surface beside it is in the level's space
+    // (InGameAdSurface).
     GameObject* label = Node("LevelLabel", canvas, {0.5f, 1.0f}, {240, 60}, {0, -22}, {0.5f, 1.0f});
     ui->levelNumTextGameplay = AddText(label, "LEVEL 1", 36, day.levelNumTextColor, true);
 

@@ -6,6 +6,7 @@
 
 #include "engine/log/Debug.h"
 #include "kits/analytics/AnalyticsProfile.h"
+#include "kits/ingame_ads/InGameAdsProfile.h"
 
 namespace Services {
 
@@ -23,7 +24,7 @@ constexpr SectionReader kReaders[] = {
     {"mediation", nullptr},
     {"consent", nullptr},
     {"analytics", &Analytics::AnalyticsProfile::Validate},
-    {"ingame", nullptr},
+    {"ingame", &InGameAds::InGameAdsProfile::Validate},
 };
 
 struct State {

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "engine/math/Vector2.h"
+
+// The scene settings of the in-game ad surface and of the hidden logs switch, from the
+// "inGameAd" and "monetizationDebugger" sections of assets/config/settings.json. A missing or
+// faulty value is logged and its default kept.
+struct AdsToolsSettings {
+    // The in-game ad surface: its centre relative to the level spawn point and its size, in
+    // world units. The default sits left of the level label, above the area levels are drawn in.
+    Engine::Vector2 inGameAdCenter{-3.7f, 8.3f};
+    Engine::Vector2 inGameAdSize{2.4f, 1.6f};
+
+    // The hidden logs switch: presses that switch the logs on, the corner button's size as
+    // fractions of the screen, and the seconds of game time it exists for.
+    int debuggerPresses = 5;
+    float debuggerWidth = 0.2f;
+    float debuggerHeight = 0.1f;
+    float debuggerLifetime = 10.0f;
+
+    static AdsToolsSettings Load();
+    static AdsToolsSettings Parse(const std::string& text);
+};
