@@ -19,6 +19,7 @@
 #include "engine/platform/PlatformOverrides.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "kits/remote/RemoteSource.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot, "Save the frame after --frames N as PNG");
     cli.add_option("--services", options.servicesFile,
                    "Profile of the simulated outside services (default assets/config/services.json)");
+    std::string remoteSource;
+    cli.add_option("--remote", remoteSource,
+                   "Server of the remote values: a folder or an http(s) address holding game_values.json, "
+                   "ads_settings.json and game_analytics.json (default assets/remote/)");
     // What the phone stand-in reports about itself, for trying the game on other devices.
     Engine::PlatformOverrides device;
     std::string screen;
@@ -141,6 +146,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "strokewise: the services profile was refused: %s\n", error.c_str());
         return App::kExitUsage;
     }
+    if (std::string error; !RemoteKit::RemoteSource::Set(remoteSource, error)) {
+        std::fprintf(stderr, "strokewise: --remote: %s\n", error.c_str());
+        return App::kExitUsage;
+    }
     options.framesGiven = frames->count() > 0;
     // Progress that cannot be stored is lost progress: no scene starts without a data folder.
     // (The demo without a display prepares a folder of its own.)
@@ -160,6 +169,8 @@ int main(int argc, char** argv) {
         code = App::RunHeadless(options);
     else
         code = Play(options, frames->count() > 0);
+    // Transfers still running end now: they are bounded by their time limits anyway.
+    RemoteKit::RemoteSource::Shutdown();
     // Every value is already on disk; closing folds the store's log back into its file.
     Engine::PlayerPrefs::Close();
     return code;

@@ -10,7 +10,9 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelAssetBuilder.h"
 #include "src/presentation/SoundManager.h"
+#include "src/remote_config/AbTestGameHandler.h"
 #include "src/remote_config/FirebaseInitialize.h"
+#include "src/remote_config/NewABTestScript.h"
 
 void GameplayScene::Register(const SceneSettings& settings) {
     LevelAssetBuilder::Register();
@@ -29,6 +31,8 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
 
 void GameplayScene::Build(const SceneSettings& settings) {
     EnsureServices(settings);
+    // The timer group is settled before the HUD starts the first-ad cool-down.
+    Engine::GameObject::Create("NewABTestScript")->AddComponent<NewABTestScript>();
     const LevelScene::Common common = LevelScene::BuildCommon(settings);
     GameManager* gm = common.gameManager;
     Engine::GameObject* spawn = Engine::GameObject::Create("LevelSpawnPoint");
@@ -37,4 +41,6 @@ void GameplayScene::Build(const SceneSettings& settings) {
     gm->startingLevel = settings.startingLevel;
     HudCanvas::Build(settings, *gm, common.camera);
     InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera);
+    // After the game manager and the HUD: a theme switch needs the level and the HUD.
+    Engine::GameObject::Create("AbTestGameHandler")->AddComponent<AbTestGameHandler>();
 }

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "src/consent/SplashManager.h"
 #include "src/consent/SplashScript.h"
+#include "kits/remote/GameAnalyticsRemoteSource.h"
+#include "src/remote_config/InitializeCloudServices.h"
 
 using Engine::GameObject;
 
@@ -36,6 +38,9 @@ void LoadingScene::Build(const SceneSettings& settings) {
     GameplayScene::EnsureServices(settings);
 
     LevelScene::BuildCameraAndEvents(settings);
+    // The cloud services core, on which the ads remote settings are fetched.
+    GameObject::Create("InitializeCloudServices")->AddComponent<InitializeCloudServices>();
+    RemoteKit::GameAnalyticsRemoteSource::Start();
 
     GameObject* canvasObject = GameObject::Create("SplashCanvas");
     canvasObject->AddComponent<Engine::Canvas>();

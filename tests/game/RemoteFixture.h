@@ -20,6 +20,18 @@
 
 namespace Testing {
 
+// Every remote service and what it feeds as at a fresh process start (the data folder stays).
+inline void ResetRemoteServices() {
+    RemoteKit::MainThreadQueue::Clear();
+    RemoteKit::BackendRemoteConfig::ResetForTests();
+    RemoteKit::CloudRemoteSettings::ResetForTests();
+    RemoteKit::CloudServicesCore::ResetForTests();
+    AdsRemoteSettings::ResetInForce();
+    AppConstants::ResetToDefaults();
+    Delegates::ClearAll();
+    AbTestGameHandler::isAbTestConfigured = false;
+}
+
 // A private data folder and a private remote folder, and every remote service as at a fresh
 // process start.
 class RemoteFixture : public EngineTest {
@@ -51,16 +63,7 @@ protected:
     }
 
     // What a new run of the app starts from: nothing in memory, the data folder as it is.
-    void FreshProcess() {
-        RemoteKit::MainThreadQueue::Clear();
-        RemoteKit::BackendRemoteConfig::ResetForTests();
-        RemoteKit::CloudRemoteSettings::ResetForTests();
-        RemoteKit::CloudServicesCore::ResetForTests();
-        AdsRemoteSettings::ResetInForce();
-        AppConstants::ResetToDefaults();
-        Delegates::ClearAll();
-        AbTestGameHandler::isAbTestConfigured = false;
-    }
+    void FreshProcess() { ResetRemoteServices(); }
 
     void WriteRemote(const std::string& name, const std::string& text) {
         std::ofstream(remoteDir / name, std::ios::binary | std::ios::trunc) << text;
