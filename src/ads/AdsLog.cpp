@@ -1,12 +1,13 @@
 #include "src/ads/AdsLog.h"
 
 #include "engine/log/Debug.h"
+#include "src/ads/AdConstants.h"
 #include "src/platform/MonetizationLogger.h"
 
 namespace AdsLog {
 
 void Info(const std::string& message) {
-    Engine::Debug::Log(message);
+    if (AdConstants::UseLogs()) Engine::Debug::Log(message);
     try {
         MonetizationLogger::Log(message);
     } catch (...) {
@@ -15,7 +16,7 @@ void Info(const std::string& message) {
 }
 
 void Error(const std::string& message) {
-    Engine::Debug::LogError(message);
+    if (AdConstants::UseLogs()) Engine::Debug::LogError(message);
     try {
         MonetizationLogger::LogError(message);
     } catch (...) {

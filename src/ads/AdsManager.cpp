@@ -47,7 +47,9 @@ void AdsManager::Awake() {
     }
     Instance = this;
     Engine::Object::DontDestroyOnLoad(gameObject());
-    Engine::Debug::SetLogEnabled(AdConstants::UseLogs());
+    // The logs switch decides whether the ads layer's lines also reach the engine log
+    // (AdsLog); the engine log itself stays on, since the program's own warnings and its
+    // log file depend on it.
 }
 
 void AdsManager::Start() {

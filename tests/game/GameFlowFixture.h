@@ -35,9 +35,6 @@ protected:
         std::filesystem::create_directories(root / "data");
         Engine::Application::SetPersistentDataPath((root / "data").string());
         Engine::PlayerPrefs::Open((root / "data" / "settings.db").string());
-        // The game's tests read the engine log, which the ads manager keeps on only with the
-        // logs switch.
-        Engine::PlayerPrefs::SetInt("UseLogs", 1);
         Engine::Resources::Reset();
         Engine::Resources::SetRoot((root / "assets").string());
         Analytics::InsightsService::ClearSent();

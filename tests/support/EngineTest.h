@@ -21,8 +21,6 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Runtime::Reset();
-        // The ads manager switches the engine log by the logs switch; every test starts on.
-        Engine::Debug::SetLogEnabled(true);
         Engine::Debug::SetEchoToStderr(false);
         Engine::Debug::SetCapture(true);
         Engine::Debug::ClearCaptured();
