@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Release with debug info). BUILD_DIR and CMAKE_ARGS override.
+# Configures and builds into build/ (Release with debug info). BUILD_DIR and CMAKE_ARGS override;
+# TARGETS (space-separated) builds only those targets instead of everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -12,4 +13,6 @@ command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" "${GEN[@]}" "${LAUNCHER[@]}" ${CMAKE_ARGS:-}
 fi
-cmake --build "$BUILD_DIR" -j "$JOBS"
+TARGET_ARGS=()
+[ -n "${TARGETS:-}" ] && TARGET_ARGS=(--target ${TARGETS})
+cmake --build "$BUILD_DIR" -j "$JOBS" "${TARGET_ARGS[@]}"
