@@ -351,12 +351,21 @@ TEST_F(PlayerPrefsTest, WriterKilledAtRandomMomentsLosesNothingItReported) {
             CrashWriter(file, round, fds[1]);
         }
         close(fds[1]);
+        // The kill comes at a random moment after the writer's first reported write, so that
+        // every round tests something however loaded the machine is.
+        int first = -1;
+        const bool started = read(fds[0], &first, sizeof first) == sizeof first;
         usleep(useconds_t(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself in round " << round;
 
+        if (started) {
+            reported[CrashKey(round, first)] = CrashValue(round, first);
+            lastCounter = round * kRoundStride + first;
+            ++totalReported;
+        }
         int i;
         while (read(fds[0], &i, sizeof i) == sizeof i) {
             reported[CrashKey(round, i)] = CrashValue(round, i);
@@ -381,7 +390,7 @@ TEST_F(PlayerPrefsTest, WriterKilledAtRandomMomentsLosesNothingItReported) {
         if (HasFailure()) break;
         PlayerPrefs::Close();
     }
-    EXPECT_GT(totalReported, 40) << "the writer was killed too early to test anything";
+    EXPECT_GE(totalReported, 40) << "every round waits for a first write";
     EXPECT_FALSE(Debug::CapturedContains(LogType::Error, "corrupt"));
 }
 
