@@ -1,5 +1,6 @@
 #include "app/scenes/LoadingScene.h"
 
+#include "app/scenes/AdsToolsSettings.h"
 #include "app/scenes/GameplayScene.h"
 #include "app/scenes/InternetPanelPrefab.h"
 #include "app/scenes/LevelScene.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "src/ads/MonetizationDebugger.h"
 #include "src/consent/SplashManager.h"
 #include "src/consent/SplashScript.h"
 #include "kits/remote/GameAnalyticsRemoteSource.h"
@@ -80,4 +82,11 @@ void LoadingScene::Build(const SceneSettings& settings) {
     script->loadingFill = fill;
     script->loadingTime = settings.loadingTime;
     splash->AddComponent<SplashManager>()->Callback = script;
+
+    // The hidden logs switch for testers, for the first seconds of the run.
+    if (!GameObject::FindByName(MonetizationDebugger::kObjectName)) {
+        const AdsToolsSettings tools = AdsToolsSettings::Load();
+        MonetizationDebugger::Create(tools.debuggerWidth, tools.debuggerHeight, tools.debuggerPresses,
+                                     tools.debuggerLifetime);
+    }
 }
