@@ -5,12 +5,8 @@
 
 #include <bit>
 #include <filesystem>
-#include <random>
 #include <thread>
-#include <unistd.h>
 
-#include "engine/platform/Application.h"
-#include "engine/platform/PlatformDefaults.h"
 #include "kits/analytics/AttributionService.h"
 #include "kits/analytics/BackendService.h"
 #include "kits/analytics/GameAnalyticsService.h"
@@ -31,11 +27,7 @@ namespace {
 class AnalyticsReceiversTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        dataDir = fs::temp_directory_path() /
-                  ("sw_receivers_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dataDir);
-        Engine::Application::SetPersistentDataPath(dataDir.string());
+        EngineTest::SetUp();  // a private data folder: the receivers' files land there
         Services::ServicesProfile::Clear();
         BackendService::Reset();
         AttributionService::Reset();
@@ -47,17 +39,12 @@ protected:
         GameAnalyticsService::Reset();
         Services::ServicesProfile::Clear();
         EngineTest::TearDown();
-        Engine::PlatformDefaults::Reset();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
     std::vector<nlohmann::json> Lines(const char* fileName) { return ReadJsonLines((dataDir / fileName).string()); }
     void UseProfile(const std::string& analyticsSection) {
         std::string error;
         ASSERT_TRUE(Services::ServicesProfile::LoadText("{\"analytics\":" + analyticsSection + "}", error)) << error;
     }
-
-    fs::path dataDir;
 };
 
 TEST_F(AnalyticsReceiversTest, BackEndDependencyCheckEndsOnTheKitThreadAfterTheProfileLatency_Thread) {
