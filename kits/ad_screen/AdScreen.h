@@ -89,7 +89,10 @@ public:
     // Main thread: makes sure the canvas exists in the current world (after a reset of the
     // engine it is made again).
     static void EnsureCanvas();
-    // Forgets every slot and any full-screen ad (without callbacks): for the kits' Shutdown.
+    // Takes down the full-screen ad of `network` (as its look names it) without callbacks,
+    // bringing the app back to the foreground: for a kit's Shutdown.
+    static void DismissFullScreen(const std::string& network);
+    // Forgets every slot and any full-screen ad (without callbacks).
     static void Reset();
 };
 

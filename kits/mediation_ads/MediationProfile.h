@@ -29,6 +29,7 @@ struct MediationFormatProfile {
 //
 //   "mediation": {
 //     "init_latency": 1.2, "init_fails": false, "banner_refresh": 15,
+//     "non_personalized_price_scale": 0.6,
 //     "close_button_after": 3, "headless_close": "auto", "auto_close_after": 5, "reward_after": 10,
 //     "reward": {"label": "coins", "amount": 1},
 //     "formats": {"Banner": {"latency": [0.3, 1.0], "show_fail": 0, "price_scale": 0.1},
@@ -41,7 +42,10 @@ struct MediationFormatProfile {
 struct MediationProfile {
     double initLatency = 1.2;
     bool initFails = false;
-    double bannerRefresh = 15.0;
+    double bannerRefresh = 15.0;  // seconds between a banner's loads while it refreshes itself (at least 1)
+    // Bids on a request that may not be personalised (no consent, or a child) are worth this
+    // share of the sources' prices.
+    double nonPersonalizedPriceScale = 0.6;
     AdKit::ClosingProfile closing;
     std::string rewardLabel = "coins";
     int rewardAmount = 1;
@@ -54,6 +58,8 @@ struct MediationProfile {
     // outside 0..1, a negative latency, price or refresh, a source without a name, a wrong
     // type. `out` is untouched then.
     static bool Read(const nlohmann::json& section, MediationProfile& out, std::string& error);
+    // Read into a throw-away profile: the services profile's check of the section.
+    static bool Validate(const nlohmann::json& section, std::string& error);
     static std::array<MediationFormatProfile, AdKit::kFormatCount> DefaultFormats();
     static std::vector<DemandSource> DefaultSources();
 };

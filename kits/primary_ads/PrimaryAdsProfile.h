@@ -41,6 +41,8 @@ struct PrimaryAdsProfile {
     // False, with the field named in `error`, for an unknown format, a fill or show failure
     // outside 0..1, a negative latency or value, a wrong type. `out` is untouched then.
     static bool Read(const nlohmann::json& section, PrimaryAdsProfile& out, std::string& error);
+    // Read into a throw-away profile: the services profile's check of the section.
+    static bool Validate(const nlohmann::json& section, std::string& error);
     static std::array<PrimaryFormatProfile, AdKit::kFormatCount> Defaults();
 };
 

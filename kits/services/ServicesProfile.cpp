@@ -7,6 +7,8 @@
 #include "engine/log/Debug.h"
 #include "kits/analytics/AnalyticsProfile.h"
 #include "kits/ingame_ads/InGameAdsProfile.h"
+#include "kits/mediation_ads/MediationProfile.h"
+#include "kits/primary_ads/PrimaryAdsProfile.h"
 
 namespace Services {
 
@@ -20,8 +22,8 @@ struct SectionReader {
 // Every section a kit reads, with its reader (null: accepted as it is). Any other section
 // name is refused, so that a misspelt section cannot silently leave a service at its defaults.
 constexpr SectionReader kReaders[] = {
-    {"primary", nullptr},
-    {"mediation", nullptr},
+    {"primary", &PrimaryAds::PrimaryAdsProfile::Validate},
+    {"mediation", &MediationAds::MediationProfile::Validate},
     {"consent", nullptr},
     {"analytics", &Analytics::AnalyticsProfile::Validate},
     {"ingame", &InGameAds::InGameAdsProfile::Validate},

@@ -1,0 +1,146 @@
+#include "kits/primary_ads/BannerView.h"
+
+#include "kits/ad_screen/AdScreen.h"
+#include "kits/primary_ads/PrimaryAdsKit.h"
+
+namespace PrimaryAds {
+
+namespace {
+
+using detail::BannerState;
+using detail::KitMutex;
+
+Engine::Vector2 AnchorOf(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top: return {0.5f, 1};
+        case AdPosition::Bottom: return {0.5f, 0};
+        case AdPosition::TopLeft: return {0, 1};
+        case AdPosition::TopRight: return {1, 1};
+        case AdPosition::BottomLeft: return {0, 0};
+        case AdPosition::BottomRight: return {1, 0};
+        case AdPosition::Center: return {0.5f, 0.5f};
+    }
+    return {0.5f, 0};
+}
+
+// What the screen shows for the view (KitMutex held).
+AdKit::AdScreen::SlotLook LookOf(const BannerState& s) {
+    AdKit::AdScreen::SlotLook look;
+    look.visible = !s.destroyed && s.visible && s.loaded;
+    look.anchor = AnchorOf(s.position);
+    look.widthDp = float(s.size.width);
+    look.heightDp = float(s.size.height);
+    look.card = {0.86f, 0.92f, 1.0f, 1};
+    look.title = std::string(s.testAd ? "Test Ad  ·  " : "") + "Primary network  ·  " + AdKit::FormatName(s.format);
+    look.detail = s.unit;
+    return look;
+}
+
+// A freshly loaded ad that is on screen counts its impression once, raised on the kit's
+// thread after whatever the caller raises now (KitMutex held).
+void CountImpressionIfShown(const std::shared_ptr<BannerState>& s) {
+    if (s->destroyed || !s->visible || !s->loaded || s->impressionDone) return;
+    s->impressionDone = true;
+    const uint64_t seq = s->loadSeq;
+    auto raise = [s, seq] {
+        AdValue value;
+        {
+            std::lock_guard lock(KitMutex());
+            if (s->destroyed || s->loadSeq != seq) return;
+            value = s->value;
+        }
+        detail::Write(detail::AdLine("impression", s->format, s->unit));
+        detail::Write(detail::PaidLine(s->format, s->unit, value));
+        detail::Deliver([s] { s->impressionEvent.Raise(); });
+        detail::Deliver([s, value] { s->paidEvent.Raise(value); });
+    };
+    detail::Post(0, std::move(raise));
+}
+
+}  // namespace
+
+BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition position)
+    : m_state(std::make_shared<BannerState>()),
+      OnBannerAdLoaded(m_state->loadedEvent),
+      OnBannerAdLoadFailed(m_state->loadFailedEvent),
+      OnAdPaid(m_state->paidEvent),
+      OnAdImpressionRecorded(m_state->impressionEvent),
+      OnAdClicked(m_state->clickedEvent) {
+    if (size.width == AdSize::FullWidth) size = AdSize::AnchoredAdaptive(AdSize::FullWidth);
+    m_state->unit = adUnitId;
+    m_state->size = size;
+    m_state->position = position;
+    m_state->format = size == AdSize::MediumRectangle() ? AdKit::Format::MREC : AdKit::Format::Banner;
+    std::lock_guard lock(KitMutex());
+    m_state->slot = AdKit::AdScreen::AddSlot(LookOf(*m_state));
+    detail::TrackBanner(m_state);
+}
+
+BannerView::~BannerView() { Destroy(); }
+
+void BannerView::LoadAd(const AdRequest& request) {
+    auto s = m_state;
+    std::lock_guard lock(KitMutex());
+    if (s->destroyed) return;
+    const detail::LoadOutcome outcome = detail::DrawLoad(s->format, s->unit, request);
+    const uint64_t seq = ++s->loadSeq;
+    detail::Post(outcome.latency, [s, seq, outcome] {
+        {
+            std::lock_guard l(KitMutex());
+            if (s->destroyed || s->loadSeq != seq) return;  // destroyed, or a newer load replaced it
+            s->loaded = outcome.filled;
+            s->testAd = outcome.testAd;
+            if (outcome.filled) {
+                s->value = outcome.value;
+                s->impressionDone = false;
+            }
+            AdKit::AdScreen::UpdateSlot(s->slot, LookOf(*s));
+        }
+        if (!outcome.filled) {
+            detail::Write(detail::ErrorLine("load_failed", s->format, s->unit, outcome.error));
+            detail::Deliver([s, e = outcome.error] { s->loadFailedEvent.Raise(e); });
+            return;
+        }
+        detail::Write(detail::AdLine("loaded", s->format, s->unit));
+        detail::Deliver([s] { s->loadedEvent.Raise(); });
+        std::lock_guard l(KitMutex());
+        CountImpressionIfShown(s);
+    });
+}
+
+void BannerView::Show() {
+    std::lock_guard lock(KitMutex());
+    if (m_state->destroyed) return;
+    m_state->visible = true;
+    detail::Write(detail::AdLine("banner_show", m_state->format, m_state->unit));
+    AdKit::AdScreen::UpdateSlot(m_state->slot, LookOf(*m_state));
+    CountImpressionIfShown(m_state);
+}
+
+void BannerView::Hide() {
+    std::lock_guard lock(KitMutex());
+    if (m_state->destroyed) return;
+    m_state->visible = false;
+    detail::Write(detail::AdLine("banner_hide", m_state->format, m_state->unit));
+    AdKit::AdScreen::UpdateSlot(m_state->slot, LookOf(*m_state));
+}
+
+void BannerView::Destroy() {
+    std::lock_guard lock(KitMutex());
+    if (m_state->destroyed) return;
+    m_state->destroyed = true;
+    detail::Write(detail::AdLine("banner_destroy", m_state->format, m_state->unit));
+    AdKit::AdScreen::RemoveSlot(m_state->slot);
+}
+
+bool BannerView::IsDestroyed() const {
+    std::lock_guard lock(KitMutex());
+    return m_state->destroyed;
+}
+const std::string& BannerView::GetAdUnitID() const { return m_state->unit; }
+AdSize BannerView::GetSize() const { return m_state->size; }
+AdPosition BannerView::GetPosition() const { return m_state->position; }
+float BannerView::GetWidthInPixels() const { return float(m_state->size.width) * AdKit::AdScreen::Density(); }
+float BannerView::GetHeightInPixels() const { return float(m_state->size.height) * AdKit::AdScreen::Density(); }
+
+}  // namespace PrimaryAds
