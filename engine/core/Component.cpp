@@ -33,9 +33,9 @@ void Component::StopCoroutine(CoroutineHandle& handle) {
 
 void Component::StopAllCoroutines() { Runtime::Get().StopAllCoroutines(this); }
 
-void Component::ScheduleInvoke(MethodKey key, std::function<void()> fn, float delay, float repeat) {
+void Component::ScheduleInvoke(MethodKey key, InvokeThunk call, float delay, float repeat) {
     if (IsDestroyed()) return;
-    Runtime::Get().ScheduleInvoke(this, key, std::move(fn), delay, repeat);
+    Runtime::Get().ScheduleInvoke(this, key, call, delay, repeat);
 }
 
 void Component::CancelInvokeKey(const MethodKey& key, bool matchKey) {

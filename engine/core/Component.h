@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <functional>
 #include <type_traits>
 
@@ -52,14 +53,16 @@ public:
     template <class T>
     void Invoke(void (T::*method)(), float delay) {
         static_assert(std::is_base_of_v<Component, T>);
-        T* self = static_cast<T*>(this);
-        ScheduleInvoke(MethodKey::Of(method), [self, method] { (self->*method)(); }, delay, -1.0f);
+        ScheduleInvoke(MethodKey::Of(method), &CallMethod<T>, delay, -1.0f);
     }
     template <class T>
     void InvokeRepeating(void (T::*method)(), float delay, float repeatRate) {
-        T* self = static_cast<T*>(this);
-        ScheduleInvoke(MethodKey::Of(method), [self, method] { (self->*method)(); }, delay, repeatRate);
+        static_assert(std::is_base_of_v<Component, T>);
+        ScheduleInvoke(MethodKey::Of(method), &CallMethod<T>, delay, repeatRate);
     }
+    // How a delayed call reaches its method: the key holds the member pointer's bytes, so a
+    // scheduled call needs no closure (and no allocation).
+    using InvokeThunk = void (*)(Component* owner, const MethodKey& key);
     template <class T>
     void CancelInvoke(void (T::*method)()) {
         CancelInvokeKey(MethodKey::Of(method), true);
@@ -74,7 +77,13 @@ public:
 private:
     friend class Runtime;
     friend class GameObject;
-    void ScheduleInvoke(MethodKey key, std::function<void()> fn, float delay, float repeat);
+    template <class T>
+    static void CallMethod(Component* owner, const MethodKey& key) {
+        void (T::*method)() = nullptr;
+        std::memcpy(&method, key.bytes.data(), sizeof method);
+        (static_cast<T*>(owner)->*method)();
+    }
+    void ScheduleInvoke(MethodKey key, InvokeThunk call, float delay, float repeat);
     void CancelInvokeKey(const MethodKey& key, bool matchKey);
     bool IsInvokingKey(const MethodKey& key, bool matchKey) const;
 

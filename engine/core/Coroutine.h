@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/SmallPool.h"
+
 namespace Engine {
 
 class Component;
@@ -23,6 +25,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Sequence frames come from the recycled pool: starting an outcome sequence or a fade
+        // in a steady frame allocates nothing.
+        static void* operator new(std::size_t bytes) { return SmallPool::Allocate(bytes); }
+        static void operator delete(void* p) noexcept { SmallPool::Free(p); }
     };
     using HandleType = std::coroutine_handle<promise_type>;
 

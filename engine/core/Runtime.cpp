@@ -587,8 +587,9 @@ void Runtime::RunSequences() {
 
 // ---------------------------------------------------------------------------- delayed calls
 
-void Runtime::ScheduleInvoke(Component* owner, MethodKey key, std::function<void()> fn, float delay, float repeat) {
-    InvokeRecord rec{owner, key, std::move(fn), m_time + double(delay), double(repeat),
+void Runtime::ScheduleInvoke(Component* owner, MethodKey key, void (*call)(Component*, const MethodKey&), float delay,
+                             float repeat) {
+    InvokeRecord rec{owner, key, call, m_time + double(delay), double(repeat),
                      m_framesRun == 0 ? -1 : m_frameCount, false};
     (m_iteratingInvokes ? m_newInvokes : m_invokes).push_back(std::move(rec));
 }
@@ -618,7 +619,7 @@ void Runtime::RunInvokes() {
             r.dead = true;
         }
         // New calls scheduled from here go to m_newInvokes, so `r` stays valid.
-        r.fn();
+        r.call(r.owner, r.key);
     }
     m_iteratingInvokes = false;
     std::erase_if(m_invokes, [](const InvokeRecord& r) { return r.dead; });

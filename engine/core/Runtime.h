@@ -8,6 +8,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/SmallPool.h"
 #include "engine/core/MethodKey.h"
 
 namespace Engine {
@@ -43,6 +44,8 @@ enum class LoadSceneMode { Single, Additive };
 enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Until, Child };
 
 struct CoroutineRecord {
+    static void* operator new(std::size_t bytes) { return SmallPool::Allocate(bytes); }
+    static void operator delete(void* p) noexcept { SmallPool::Free(p); }
     uint64_t id = 0;
     Component* owner = nullptr;
     Coroutine::HandleType handle;
@@ -171,7 +174,8 @@ private:
     CoroutineRecord* CurrentRecord(Coroutine::HandleType h) const;
     void RunSequences();
     void RunInvokes();
-    void ScheduleInvoke(Component* owner, MethodKey key, std::function<void()> fn, float delay, float repeat);
+    void ScheduleInvoke(Component* owner, MethodKey key, void (*call)(Component*, const MethodKey&), float delay,
+                        float repeat);
     void CancelInvokes(Component* owner, const MethodKey* key);
     bool IsInvoking(const Component* owner, const MethodKey* key) const;
     bool WaitOver(const CoroutineRecord& r) const;
@@ -190,7 +194,7 @@ private:
     struct InvokeRecord {
         Component* owner;
         MethodKey key;
-        std::function<void()> fn;
+        void (*call)(Component*, const MethodKey&);
         double due;
         double repeat;
         int64_t frame;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/Mesh.h"
@@ -32,13 +33,97 @@ uint64_t HashPosition(const Vector3& p) {
 
 size_t TableSize(size_t items) { return std::bit_ceil(std::max<size_t>(16, items * 2)); }
 
+size_t HashPointer(const void* p) { return size_t(Mix(uint64_t(reinterpret_cast<uintptr_t>(p)))); }
+
 }  // namespace
+
+int MeshTopologyCache::Find(const Mesh* key) const {
+    if (m_table.empty()) return -1;
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = HashPointer(key) & mask;; i = (i + 1) & mask) {
+        const int32_t cell = m_table[i];
+        if (cell == 0) return -1;
+        if (cell > 0 && m_slots[size_t(cell - 1)].key == key) return cell - 1;
+    }
+}
+
+void MeshTopologyCache::Index(const Mesh* key, int slot) {
+    if ((m_tableUsed + 1) * 2 > m_table.size()) Reindex(std::max<size_t>(64, std::bit_ceil((m_live + 1) * 4)));
+    const size_t mask = m_table.size() - 1;
+    size_t i = HashPointer(key) & mask;
+    while (m_table[i] > 0) i = (i + 1) & mask;
+    if (m_table[i] == 0) ++m_tableUsed;
+    m_table[i] = slot + 1;
+}
+
+void MeshTopologyCache::Unindex(const Mesh* key) {
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = HashPointer(key) & mask;; i = (i + 1) & mask) {
+        const int32_t cell = m_table[i];
+        if (cell == 0) return;
+        if (cell > 0 && m_slots[size_t(cell - 1)].key == key) {
+            m_table[i] = -1;
+            return;
+        }
+    }
+}
+
+void MeshTopologyCache::Reindex(size_t tableSize) {
+    m_table.assign(tableSize, 0);
+    m_tableUsed = 0;
+    const size_t mask = tableSize - 1;
+    for (size_t s = 0; s < m_slots.size(); ++s) {
+        if (!m_slots[s].key) continue;
+        size_t i = HashPointer(m_slots[s].key) & mask;
+        while (m_table[i] != 0) i = (i + 1) & mask;
+        m_table[i] = int32_t(s) + 1;
+        ++m_tableUsed;
+    }
+}
+
+int MeshTopologyCache::TakeSlot(const Mesh& mesh) {
+    if (m_free.empty()) Sweep();
+    // The free slot that holds the whole mesh with the least to spare.
+    const size_t needEdges = mesh.triangles().size(), needWeld = mesh.vertices().size();
+    int best = -1;
+    size_t bestSpare = SIZE_MAX;
+    for (size_t i = 0; i < m_free.size(); ++i) {
+        const MeshTopology& t = m_slots[size_t(m_free[i])].topology;
+        if (t.edges.capacity() < needEdges || t.weld.capacity() < needWeld) continue;
+        const size_t spare = t.edges.capacity() - needEdges;
+        if (spare < bestSpare) bestSpare = spare, best = int(i);
+    }
+    if (best < 0 && !m_free.empty()) best = 0;  // nothing fits: grow one
+    int slot;
+    if (best >= 0) {
+        slot = m_free[size_t(best)];
+        m_free[size_t(best)] = m_free.back();
+        m_free.pop_back();
+    } else {
+        slot = int(m_slots.size());
+        m_slots.emplace_back();
+    }
+    MeshTopology& t = m_slots[size_t(slot)].topology;
+    t.edges.reserve(needEdges);
+    t.weld.reserve(needWeld);
+    return slot;
+}
 
 const MeshTopology* MeshTopologyCache::Get(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh || mesh->indexCount() <= 0) return nullptr;
-    auto it = m_entries.find(mesh.get());
-    if (it == m_entries.end()) it = m_entries.emplace(mesh.get(), Entry{}).first;
-    Entry& e = it->second;
+    int slot = Find(mesh.get());
+    if (slot < 0) {
+        slot = TakeSlot(*mesh);
+        Entry& e = m_slots[size_t(slot)];
+        e.key = mesh.get();
+        e.mesh = mesh;
+        e.version = mesh->version();
+        Index(e.key, slot);
+        ++m_live;
+        Build(*mesh, e.topology);
+        return &e.topology;
+    }
+    Entry& e = m_slots[size_t(slot)];
     // A mesh made at the address of one that is gone starts over, whatever its version.
     if (e.mesh.lock() != mesh || e.version != mesh->version()) {
         e.mesh = mesh;
@@ -49,7 +134,15 @@ const MeshTopology* MeshTopologyCache::Get(const std::shared_ptr<Mesh>& mesh) {
 }
 
 void MeshTopologyCache::Sweep() {
-    std::erase_if(m_entries, [](const auto& kv) { return kv.second.mesh.expired(); });
+    for (size_t s = 0; s < m_slots.size(); ++s) {
+        Entry& e = m_slots[s];
+        if (!e.key || !e.mesh.expired()) continue;
+        Unindex(e.key);
+        e.key = nullptr;
+        e.mesh.reset();
+        --m_live;
+        m_free.push_back(int(s));
+    }
 }
 
 void MeshTopologyCache::Build(const Mesh& mesh, MeshTopology& out) {

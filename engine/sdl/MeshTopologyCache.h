@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -34,24 +33,43 @@ struct MeshTopology {
 // triangles turned towards the camera and once with those turned away, so one half gives the
 // same flat-coloured picture from half the triangles. And the outline is where a triangle that
 // is drawn meets one that is not (or a border): that is where the renderer feathers the edge.
+//
+// Allocation. Entries live in slots that are reused: when a mesh is seen for the first time, the
+// slots of meshes that no longer exist are taken back first, and the new mesh gets the free slot
+// whose buffers fit its whole index buffer most closely (a clipped tube's range grows during a
+// stroke, so it is sized for all of it at once). The next level, drawn like the last, therefore
+// finds buffers of its sizes waiting and allocates nothing; only a mesh larger than any before
+// it grows the cache.
 class MeshTopologyCache {
 public:
     // nullptr for a mesh without triangles in its draw range.
     const MeshTopology* Get(const std::shared_ptr<Mesh>& mesh);
-    // Forgets meshes that no longer exist.
+    // Forgets meshes that no longer exist (their slots are kept for new meshes).
     void Sweep();
-    size_t size() const { return m_entries.size(); }
+    // Meshes known now.
+    size_t size() const { return m_live; }
 
     // Builds the topology of a mesh's draw range into `out` (capacity kept).
     void Build(const Mesh& mesh, MeshTopology& out);
 
 private:
     struct Entry {
+        const Mesh* key = nullptr;  // null: a free slot
         std::weak_ptr<Mesh> mesh;
         uint64_t version = 0;
         MeshTopology topology;
     };
-    std::unordered_map<const Mesh*, Entry> m_entries;
+    int Find(const Mesh* key) const;      // slot, or -1
+    void Index(const Mesh* key, int slot);
+    void Unindex(const Mesh* key);
+    void Reindex(size_t tableSize);
+    int TakeSlot(const Mesh& mesh);
+
+    std::vector<Entry> m_slots;
+    std::vector<int> m_free;
+    std::vector<int32_t> m_table;  // open addressing: slot + 1, 0 empty, -1 removed
+    size_t m_tableUsed = 0;        // filled or removed cells
+    size_t m_live = 0;
     // Open-addressing scratch tables.
     std::vector<int32_t> m_weldSlots;
     std::vector<uint64_t> m_edgeKeys;

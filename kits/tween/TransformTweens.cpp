@@ -1,6 +1,7 @@
 #include "kits/tween/TransformTweens.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SmallPool.h"
 
 namespace Tween {
 namespace {
@@ -13,8 +14,9 @@ using Engine::Vector3;
 TweenPtr Vec3(const char* name, GameObject* go, Vector3 (*get)(GameObject*), void (*set)(GameObject*, const Vector3&),
               const Vector3& end, float duration, bool wrapAngles = false) {
     if (!go) return Detail::Refused(name);
-    auto t = std::make_shared<ValueTweener<Vector3>>(
-        go, [go, get] { return get(go); }, [go, set](const Vector3& v) { set(go, v); }, end, duration);
+    // Tweens come and go all through play: their memory is recycled.
+    auto t = std::allocate_shared<ValueTweener<Vector3>>(
+        Engine::PoolAllocator<ValueTweener<Vector3>>(), go, [go, get] { return get(go); }, [go, set](const Vector3& v) { set(go, v); }, end, duration);
     t->SetWrapAngles(wrapAngles);
     return TweenManager::Instance().Add(t);
 }

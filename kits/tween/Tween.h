@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/SmallPool.h"
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -42,7 +43,8 @@ TweenPtr Refused(const char* what);
 template <class T>
 TweenPtr To(Engine::Object* target, Getter<T> getter, Setter<T> setter, const T& end, float duration) {
     if (!getter || !setter) return Detail::Refused("Tween.To without a getter or setter");
-    auto t = std::make_shared<ValueTweener<T>>(target, std::move(getter), std::move(setter), end, duration);
+    auto t = std::allocate_shared<ValueTweener<T>>(Engine::PoolAllocator<ValueTweener<T>>(), target, std::move(getter),
+                                                  std::move(setter), end, duration);
     return TweenManager::Instance().Add(t);
 }
 

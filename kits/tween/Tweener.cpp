@@ -59,12 +59,12 @@ TweenPtr Tweener::SetUpdate(bool ignoreTimeScale) {
     return shared_from_this();
 }
 
-TweenPtr Tweener::OnComplete(std::function<void()> callback) {
+TweenPtr Tweener::OnComplete(Callback callback) {
     m_onComplete = std::move(callback);
     return shared_from_this();
 }
 
-TweenPtr Tweener::OnUpdate(std::function<void()> callback) {
+TweenPtr Tweener::OnUpdate(Callback callback) {
     // Replacing the callback from inside itself must not destroy the function while it runs.
     if (m_inOnUpdate) {
         m_pendingOnUpdate = std::move(callback);
@@ -120,7 +120,7 @@ void Tweener::CallOnUpdate() {
 void Tweener::Finish() {
     m_state = State::Completed;
     // Moved out first: the callback may replace it, and its captures are released after.
-    std::function<void()> done = std::move(m_onComplete);
+    Callback done = std::move(m_onComplete);
     m_onComplete = nullptr;
     if (done) done();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/InplaceFunction.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,9 +73,12 @@ public:
     TweenPtr SetUnscaledTime(bool unscaled = true) { return SetUpdate(unscaled); }
     // Called once when the tween reaches its end, after its final value is set. Not called
     // when the tween is killed (unless killed with complete = true) or its target destroyed.
-    TweenPtr OnComplete(std::function<void()> callback);
+    // Callbacks keep their captures inside the tween (up to a few handles) rather than on the
+    // heap.
+    using Callback = Engine::InplaceFunction<void()>;
+    TweenPtr OnComplete(Callback callback);
     // Called every frame in which the tween set its value (not during the delay).
-    TweenPtr OnUpdate(std::function<void()> callback);
+    TweenPtr OnUpdate(Callback callback);
 
     // Stops the tween. complete = false (default): where it is, no callback runs.
     // complete = true: it jumps to its end value (the end of the last loop; for endless loops
@@ -145,9 +149,9 @@ private:
     int64_t m_completedLoops = 0;
     double m_elapsed = 0;  // within the delay until started, then within the current loop
 
-    std::function<void()> m_onComplete;
-    std::function<void()> m_onUpdate;
-    std::function<void()> m_pendingOnUpdate;
+    Callback m_onComplete;
+    Callback m_onUpdate;
+    Callback m_pendingOnUpdate;
     bool m_hasPendingOnUpdate = false;
 };
 

@@ -25,6 +25,9 @@ void PathDrawer::Awake() {
 
 void PathDrawer::Start() {
     if (tubeGenerator) tubeGenerator->SetSize(kTubeSize);
+    // The segment is recoloured on every stroke; its own material is made now, with the level,
+    // rather than on the first touch.
+    if (meshRenderer) meshRenderer->material();
     ResetDrawing();
     GetMyConnectedSplines();
 }

@@ -39,8 +39,8 @@ std::vector<float> ButtonAnimator::SaveInitialAlpha(const std::vector<Handle<Ima
     return alphas;
 }
 
-Engine::Coroutine ButtonAnimator::AnimateButtons(std::vector<Handle<Image>> images, std::vector<Vector3> initialScales,
-                                                 std::vector<float> alpha) {
+Engine::Coroutine ButtonAnimator::AnimateButtons(const std::vector<Handle<Image>>& images,
+                                                 const std::vector<Vector3>& initialScales, const std::vector<float>& alpha) {
     // Buttons added after the capture have no authored values to return to: they are left alone.
     const size_t count = std::min({images.size(), initialScales.size(), alpha.size()});
     for (auto& fade : m_fadeTweens) fade->Kill();

@@ -34,8 +34,10 @@ public:
 private:
     std::vector<Engine::Vector3> SaveInitialScales(const std::vector<Engine::Handle<Engine::Image>>& images) const;
     std::vector<float> SaveInitialAlpha(const std::vector<Engine::Handle<Engine::Image>>& images) const;
-    Engine::Coroutine AnimateButtons(std::vector<Engine::Handle<Engine::Image>> images,
-                                     std::vector<Engine::Vector3> initialScales, std::vector<float> alpha);
+    // By reference: the lists are this component's own, and the sequence ends with it, so a
+    // showing of the panel copies nothing.
+    Engine::Coroutine AnimateButtons(const std::vector<Engine::Handle<Engine::Image>>& images,
+                                     const std::vector<Engine::Vector3>& initialScales, const std::vector<float>& alpha);
     void StopButtonTweens(const std::vector<Engine::Handle<Engine::Image>>& images);
 
     // The pause before the tweens start, made once.

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Testing {
 
@@ -9,6 +11,14 @@ namespace Testing {
 class AllocCounter {
 public:
     static uint64_t Count();
+
+    // While on, each allocation on this thread also records where it came from (a few frames
+    // of the call stack, the first kMaxTraces), so a failing test can say who allocated.
+    static void SetTracing(bool on);
+    static constexpr int kMaxTraces = 2048;
+    // The recorded call stacks, one text per allocation (symbol lines, newest call first),
+    // and forgets them. Symbols need the test program linked with exported symbols.
+    static std::vector<std::string> TakeTraces();
 
     // Allocations on this thread since the counter was made.
     AllocCounter() : m_start(Count()) {}
