@@ -106,6 +106,8 @@ const nlohmann::json& ServicesProfile::Section(std::string_view name) {
     return it != s.profile.end() && it->is_object() ? *it : empty;
 }
 
+const nlohmann::json& ServicesProfile::Whole() { return S().profile; }
+
 const std::string& ServicesProfile::Source() { return S().source; }
 
 uint64_t ServicesProfile::Seed() { return S().seed.load(); }

@@ -27,6 +27,8 @@ public:
     // No profile: every section empty, so every kit uses its defaults.
     static void Clear();
     static const nlohmann::json& Section(std::string_view name);
+    // The whole profile in force (a tool may change a copy and load it back with LoadText).
+    static const nlohmann::json& Whole();
     // Where the profile in force came from ("" when none).
     static const std::string& Source();
 
