@@ -116,8 +116,20 @@ UiManager* HudCanvas::Build(const SceneSettings& settings, GameManager& gm, Engi
     vignetteColor.a = 0.0f;
     ui->redVignetteImage = AddImage(vignette, ThemeArt::Vignette(), vignetteColor, false);
 
-    // The success presentation: dimmer, badge, next button.
-    GameObject* dimmer = Fill("LevelCompleteScreen", canvas);
+    // The success presentation: dimmer, badge, next button. The finished drawing is the
+    // player's reward, so nothing of it stays covered: the dimmer is a band across the bottom
+    // of the screen, where the bar of buttons was, no higher than the level's drawing area
+    // reaches down (its bottom margin is 145 units at the narrowest screen), and the next
+    // button sits on it in the bar's place. The label above keeps its own colours.
+    GameObject* dimmer = GameObject::Create("LevelCompleteScreen", canvas);
+    {
+        auto* rt = Engine::RectTransform::Of(dimmer);
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 0};
+        rt->pivot = {0.5f, 0.0f};
+        rt->sizeDelta = {0, kSuccessBandHeight};
+        rt->anchoredPosition = {0, 0};
+    }
     ui->levelCompleteScreen = AddImage(dimmer, nullptr, Color(0, 0, 0, 0), true);
     dimmer->SetActive(false);
 
@@ -127,7 +139,7 @@ UiManager* HudCanvas::Build(const SceneSettings& settings, GameManager& gm, Engi
     ui->LevelCompleteImage = tick;
     ui->tickUiIndicator = tick;
 
-    GameObject* next = Node("NextButton", canvas, {0.5f, 0.42f}, {240, 96});
+    GameObject* next = Node("NextButton", canvas, {0.5f, 0.0f}, {220, 80}, {0, kBannerReserve + 44});
     ui->nextUiBtn = AddImage(next, day.nextUiBtnSprite, kWhite, true);
     AddButton(next)->onClick.Subscribe(&gm, &GameManager::ProceedToNextLevel);
     ui->nextBtnAnimator = next->AddComponent<PulseAnimator>();

@@ -21,6 +21,8 @@ class UiManager;
 struct HudCanvas {
     // Height kept free under the bottom bar for the banner.
     static constexpr float kBannerReserve = 56.0f;
+    // Height of the success presentation's dimmed band at the bottom, in canvas units.
+    static constexpr float kSuccessBandHeight = 144.0f;
 
     static UiManager* Build(const SceneSettings& settings, GameManager& gameManager, Engine::Camera* camera);
 };

@@ -2,6 +2,7 @@
 
 #include "app/scenes/AdsToolsSettings.h"
 #include "app/scenes/GameplayScene.h"
+#include "app/scenes/HudWidgets.h"
 #include "app/scenes/InternetPanelPrefab.h"
 #include "app/scenes/LevelScene.h"
 #include "engine/core/GameObject.h"
@@ -44,28 +45,31 @@ void LoadingScene::Build(const SceneSettings& settings) {
     GameObject::Create("InitializeCloudServices")->AddComponent<InitializeCloudServices>();
     RemoteKit::GameAnalyticsRemoteSource::Start();
 
-    GameObject* canvasObject = GameObject::Create("SplashCanvas");
-    canvasObject->AddComponent<Engine::Canvas>();
-    Engine::RectTransform::Of(canvasObject)->Stretch();
+    // The splash is laid out on the HUD's scaled canvas (reference 540 x 960, height decides),
+    // in canvas units and centred, so that it is whole at every screen shape the window
+    // allows, from the narrowest portrait (432 units wide) to a square.
+    GameObject* canvasObject = HudWidgets::Canvas("SplashCanvas", 0);
 
     GameObject* title = GameObject::Create("Title", canvasObject);
-    Rect(title, {0.5f, 0.62f}, {900, 200});
+    Rect(title, {0.5f, 0.62f}, {400, 80});
     auto* text = title->AddComponent<Engine::Text>();
     text->text = "STROKEWISE";
-    text->fontSize = 110;
+    text->fontSize = 50;
     text->bold = true;
+    text->alignment = Engine::TextAnchor::MiddleCenter;
     text->color = settings.dayTheme.levelNumTextColor;
 
     GameObject* tagline = GameObject::Create("Tagline", canvasObject);
-    Rect(tagline, {0.5f, 0.55f}, {900, 100});
+    Rect(tagline, {0.5f, 0.555f}, {400, 40});
     auto* sub = tagline->AddComponent<Engine::Text>();
     sub->text = "one line, every stroke";
-    sub->fontSize = 44;
+    sub->fontSize = 22;
+    sub->alignment = Engine::TextAnchor::MiddleCenter;
     sub->color = settings.dayTheme.baseLineColor;
 
     // The bar: a track and its fill, hidden until the loading starts.
     GameObject* bar = GameObject::Create("LoadingBar", canvasObject);
-    Rect(bar, {0.5f, 0.3f}, {640, 36});
+    Rect(bar, {0.5f, 0.3f}, {320, 18});
     bar->AddComponent<Engine::Image>()->color = settings.dayTheme.baseLineColor;
     GameObject* fillObject = GameObject::Create("Fill", bar);
     Engine::RectTransform::Of(fillObject)->Stretch();

@@ -2,6 +2,7 @@
 
 #include "engine/sdl/HeadlessRenderer.h"
 #include "engine/sdl/WindowLoop.h"
+#include "kits/ad_screen/AdScreen.h"
 #include "kits/haptics/Haptics.h"
 
 namespace App {
@@ -44,7 +45,10 @@ int RunWindowed(const WindowOptions& options, const std::function<void()>& loadF
     // The haptics kit logs and records each haptic itself; the window shows it.
     Haptics::HapticController::SetPresenter(
         [&window](Haptics::HapticType type) { window.Pulse(PulseStrength(type)); });
+    // A player sits at the window: full-screen ads wait for a tap on their close button.
+    AdKit::AdScreen::SetInteractive(true);
     int code = window.Run(config, loop, loadFirstScene);
+    AdKit::AdScreen::SetInteractive(false);
     Haptics::HapticController::SetPresenter(nullptr);
     return code == Engine::Sdl::WindowLoop::kExitNoDisplay ? kWindowNoDisplay : code;
 }

@@ -70,7 +70,7 @@ Model& M() {
 
 double RealNow() { return Engine::Runtime::Get().unscaledTime(); }
 
-constexpr Color kShade{0.05f, 0.06f, 0.09f, 0.97f};
+constexpr Color kShade{0.05f, 0.06f, 0.09f, 1};
 constexpr Color kFullCard{0.16f, 0.2f, 0.32f, 1};
 constexpr Color kAccent{0.98f, 0.77f, 0.2f, 1};
 constexpr Color kInk{0.1f, 0.11f, 0.14f, 1};

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "kits/primary_ads/BannerView.h"
+#include "kits/primary_ads/InterstitialAd.h"
+#include "kits/primary_ads/RewardedAd.h"
 #include "kits/services/Journal.h"
 
 namespace Analytics {
@@ -110,6 +113,33 @@ void GameAnalyticsService::SubscribeAdImpressions(const std::string& adUnitId, c
                {"micros", valueMicros},
                {"currency", currency}});
     });
+}
+
+namespace {
+
+template <class Ad>
+GameAnalyticsService::PaidSubscription ListenToPaid(Ad& ad) {
+    // The handler keeps nothing of the ad, which may be gone before its last event.
+    return [&ad](GameAnalyticsService::PaidHandler handler) {
+        ad.OnAdPaid.Subscribe([handler = std::move(handler)](const PrimaryAds::AdValue& value) {
+            handler(value.Value, value.CurrencyCode);
+        });
+    };
+}
+
+}  // namespace
+
+void GameAnalyticsService::SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::BannerView& view) {
+    const bool mrec = view.GetSize() == PrimaryAds::AdSize::MediumRectangle();
+    SubscribeAdImpressions(adUnitId, mrec ? "MREC" : "Banner", ListenToPaid(view));
+}
+
+void GameAnalyticsService::SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::InterstitialAd& ad) {
+    SubscribeAdImpressions(adUnitId, "Interstitial", ListenToPaid(ad));
+}
+
+void GameAnalyticsService::SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::RewardedAd& ad) {
+    SubscribeAdImpressions(adUnitId, "Rewarded", ListenToPaid(ad));
 }
 
 std::vector<GameAnalyticsService::Impression> GameAnalyticsService::Impressions() {

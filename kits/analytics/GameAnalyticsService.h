@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace PrimaryAds {
+class BannerView;
+class InterstitialAd;
+class RewardedAd;
+}  // namespace PrimaryAds
+
 namespace Analytics {
 
 // The stand-in for the game-analytics service: initialisation, design events, two custom
@@ -44,6 +50,12 @@ public:
     using PaidSubscription = std::function<void(PaidHandler)>;
     static void SubscribeAdImpressions(const std::string& adUnitId, const std::string& format,
                                        const PaidSubscription& subscribePaid);
+
+    // The primary network's ads: the hook listens to the ad's own paid event (a banner view
+    // of the medium-rectangle size counts as "MREC").
+    static void SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::BannerView& view);
+    static void SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::InterstitialAd& ad);
+    static void SubscribeAdMobImpressions(const std::string& adUnitId, PrimaryAds::RewardedAd& ad);
 
     struct Impression {
         std::string adUnitId;

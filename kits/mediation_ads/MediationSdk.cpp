@@ -250,8 +250,8 @@ AdKit::AdScreen::SlotLook LookOf(const Banner& b) {
     look.fullWidthBackground = true;
     look.background = b.background;
     look.card = {1.0f, 0.93f, 0.82f, 1};
-    look.title = std::string(b.testAd ? "Test Ad  ·  " : "") + "Mediation network  ·  Banner  ·  " + b.info.NetworkName;
-    look.detail = b.unit;
+    look.title = std::string(b.testAd ? "Test Ad  ·  " : "") + "Mediation network  ·  Banner";
+    look.detail = b.info.NetworkName + "  ·  " + b.unit;
     return look;
 }
 
