@@ -1,5 +1,7 @@
 #include "app/scenes/GameplayScene.h"
 
+#include "app/scenes/AdsManagerObject.h"
+#include "app/scenes/AdsOverlays.h"
 #include "app/scenes/HudCanvas.h"
 #include "app/scenes/InGameAdSurface.h"
 #include "app/scenes/LevelScene.h"
@@ -24,7 +26,7 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
         auto* remote = Engine::GameObject::Create("FirebaseInitialize")->AddComponent<FirebaseInitialize>();
         remote->levelList.Level = settings.levelsOrder;
     }
-    if (!AdsManager::Instance) Engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    if (!AdsManager::Instance) AdsManagerObject::Build(AdsManagerSettings::Load());
     if (!SoundManager::instance)
         SoundBank::Equip(*Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>());
 }
@@ -40,6 +42,8 @@ void GameplayScene::Build(const SceneSettings& settings) {
     gm->levelSpawnPoint_WithAds = spawn;
     gm->startingLevel = settings.startingLevel;
     HudCanvas::Build(settings, *gm, common.camera);
+    AdsOverlays::BuildVeil();
+    AdsOverlays::BuildStandby();
     InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera);
     // After the game manager and the HUD: a theme switch needs the level and the HUD.
     Engine::GameObject::Create("AbTestGameHandler")->AddComponent<AbTestGameHandler>();

@@ -1,6 +1,7 @@
 #include "app/scenes/LoadingScene.h"
 
 #include "app/scenes/AdsToolsSettings.h"
+#include "app/scenes/AdsOverlays.h"
 #include "app/scenes/GameplayScene.h"
 #include "app/scenes/HudWidgets.h"
 #include "app/scenes/InternetPanelPrefab.h"
@@ -93,4 +94,5 @@ void LoadingScene::Build(const SceneSettings& settings) {
         MonetizationDebugger::Create(tools.debuggerWidth, tools.debuggerHeight, tools.debuggerPresses,
                                      tools.debuggerLifetime);
     }
+    AdsOverlays::BuildStandby();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "kits/primary_ads/PrimaryAdsSdk.h"
 #include "src/platform/MobileToast.h"
 
 bool AdConstants::InternetAvailable() {
@@ -25,4 +26,17 @@ void AdConstants::EnableLogs() {
     Engine::PlayerPrefs::Save();
 }
 
-std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat) { return std::nullopt; }
+std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat format) {
+    using PrimaryAds::PrimaryAdsSdk;
+    using PrimaryAds::TestUnit;
+    switch (format) {
+        case AdFormat::Banner:
+        case AdFormat::MREC: return PrimaryAdsSdk::TestAdUnitId(TestUnit::Banner);
+        case AdFormat::Interstitial: return PrimaryAdsSdk::TestAdUnitId(TestUnit::Interstitial);
+        case AdFormat::Rewarded: return PrimaryAdsSdk::TestAdUnitId(TestUnit::Rewarded);
+        case AdFormat::AppOpen: return PrimaryAdsSdk::TestAdUnitId(TestUnit::AppOpen);
+        case AdFormat::NativeAd: return PrimaryAdsSdk::TestAdUnitId(TestUnit::Native);
+        case AdFormat::RewardedInt: break;
+    }
+    return std::nullopt;
+}

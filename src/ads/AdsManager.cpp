@@ -1,5 +1,3 @@
-// The ads facade while its networks are being wired in: the pacing, rewards, app-open
-// timer and banner wishes are kept, no network serves yet.
 // AdsManager: [1] creation and start, [2] start-up sequence, [3] consent and report,
 // [4] interstitial pacing, [5] rewarded, [6] app-open, [7] privacy policy and advertising id,
 // [8] banners and MREC.
@@ -19,13 +17,23 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "kits/native/NativePlugins.h"
 #include "src/ads/AdConstants.h"
+#include "src/ads/AdNetworkAdmob.h"
+#include "src/ads/AdNetworkAppLovin.h"
 #include "src/ads/AdsLog.h"
+#include "kits/analytics/AttributionService.h"
+#include "kits/analytics/GameAnalyticsService.h"
+#include "kits/mediation_ads/MediationSdk.h"
+#include "src/analytics/FirebaseManager.h"
+#include "src/consent/AdmobConsentController.h"
+#include "src/platform/InternetPanelManager.h"
+#include "src/remote_config/FetchAdsRemoteSettings.h"
 #include "src/ads/FirstAdLaunchTimer.h"
 #include "src/analytics/AnalyticsManager.h"
 #include "src/game/AppConstants.h"
 #include "src/game/GameManager.h"
 #include "src/platform/MobileToast.h"
 #include "src/platform/ThreadDispatcher.h"
+#include "src/remote_config/AdsRemoteSettings.h"
 
 namespace {
 
@@ -62,6 +70,10 @@ void AdsManager::OnDestroy() {
     if (Instance.Get() == this) Instance = nullptr;
 }
 
+const AdsRemoteSettings& AdsManager::RemoteSettings() { return AdsRemoteSettings::InForce(); }
+
+void AdsManager::SetRemoteSettings(const AdsRemoteSettings& settings) { AdsRemoteSettings::PutInForce(settings); }
+
 // ---- [2] Start-up sequence -------------------------------------------------------------
 
 void AdsManager::Initialize_AdNetworks() {
@@ -70,26 +82,89 @@ void AdsManager::Initialize_AdNetworks() {
         return;
     }
     Initialized = true;
+    if (InternetPanelManager* panel = InternetPanel.Get()) panel->Initialize();
     StartCoroutine(InitializeSequence());
     AdsLog::Info(std::string("Initializing Ads v") + Version);
 }
 
 Engine::Coroutine AdsManager::InitializeSequence() {
-    // The networks, consent and remote settings join this sequence as they arrive; until
-    // then it only waits for the network.
+    // One wait object for the whole sequence: every pause is one second of real time.
     Engine::WaitForSecondsRealtime wait(1.0f);
     if (!AdConstants::InternetAvailable()) {
+        // Offline at start: wait first, then test, once per second, without a limit.
         do {
             co_await wait;
         } while (!AdConstants::InternetAvailable());
     }
+    if (FetchAdsRemoteSettings* fetcher = RemoteConfig.Get()) fetcher->Initialize();
+    co_await ConsentSequence();
+    ApplyConsentSettings();
+    co_await wait;
+    if (MaxShouldInitialize())
+        if (AdNetworkAppLovin* mediation = Applovin.Get()) mediation->Initialize();
+    co_await wait;
+    FirebaseManager::Initialize();
+    co_await wait;
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->Initialize();
+    co_await wait;
+    ReportAnalytics();
 }
 
-Engine::Coroutine AdsManager::ConsentSequence() { co_return; }
+Engine::Coroutine AdsManager::ConsentSequence() {
+    AdmobConsentController* consent = ConsentSettings.Get();
+    if (!consent) {
+        AdsLog::Error("No consent controller: ads start with the stored consent flags");
+        co_return;
+    }
+    // The completion may come on any thread: it only hands its line to the main thread.
+    consent->GatherConsent(TestAds, IsForFamily, [](const std::optional<std::string>& error) {
+        ThreadDispatcher::Enqueue([error] {
+            if (error)
+                AdsLog::Error(*error);
+            else
+                AdsLog::Info("Consent is gathered with status : " + AdmobConsentController::ConsentStatusName());
+        });
+    });
+    if (consent->CanInitializeAds()) co_return;
+    Engine::Coroutine form = consent->WaitForConsentForm();
+    co_await std::move(form);
+}
 
-bool AdsManager::MaxShouldInitialize() { return false; }
+bool AdsManager::MaxShouldInitialize() {
+    const AdsRemoteSettings& remote = RemoteSettings();
+    if (Engine::SystemInfo::systemMemorySize() <= 2048 && !remote.ShowMediationOn2GB) return false;
+    // The fallback routines are chosen once, by the priority in force now.
+    Engine::Handle<AdsManager> self = this;
+    auto preferPrimary = [self] {
+        if (AdsManager* m = self.Get()) m->ShowPreferPrimaryBanner();
+    };
+    auto preferMediation = [self] {
+        if (AdsManager* m = self.Get()) m->ShowPreferMediationBanner();
+    };
+    if (remote.SetBannerPriorityOnAdmob) {
+        OnAdmobBannerLoaded = preferPrimary;
+        OnAdmobBannerFailed = preferMediation;
+    } else {
+        OnMaxBannerLoaded = preferMediation;
+        OnMaxBannerFailed = preferPrimary;
+    }
+    return true;
+}
 
-void AdsManager::ApplyConsentSettings() {}
+// ---- [3] Consent and report ------------------------------------------------------------
+
+void AdsManager::ApplyConsentSettings() {
+    const bool eea = AdmobConsentController::isEurArea();
+    const bool personalized = AdmobConsentController::isPersonalized();
+    Analytics::AttributionService::ThirdPartySharing sharing;
+    sharing.AddGranularOption("google_dma", "eea", eea ? "1" : "0");
+    sharing.AddGranularOption("google_dma", "ad_personalization", personalized ? "1" : "0");
+    sharing.AddGranularOption("google_dma", "ad_user_data", personalized ? "1" : "0");
+    Analytics::AttributionService::TrackThirdPartySharing(sharing);
+    FirebaseManager::UpdateConsentStatus();
+    MediationAds::MediationSdk::SetHasUserConsent(personalized);
+    AdsLog::Info("Applying Consent Settings.");
+}
 
 float AdsManager::Ram() {
     if (RamSize != -1) return RamSize;
@@ -98,7 +173,24 @@ float AdsManager::Ram() {
     return RamSize;
 }
 
-void AdsManager::ReportAnalytics() {}
+void AdsManager::ReportAnalytics() {
+    const bool personalized = AdmobConsentController::isPersonalized();
+    const std::string status = AdmobConsentController::ConsentStatusName();
+    AdsLog::Info(std::string("isPersonalized = ") + TrueFalse(personalized) +
+                 ", isEurArea = " + TrueFalse(AdmobConsentController::isEurArea()));
+    AnalyticsManager::ReportCustomEvent(AnalyticsType::Extras,
+                                        {"Monetization", "PersonalizedAds", TrueFalse(personalized), status});
+    const std::string version = Engine::Application::version();
+    if (Engine::PlayerPrefs::GetString("AppVersion", "") == version) return;
+    Engine::PlayerPrefs::SetString("AppVersion", version);
+    Engine::PlayerPrefs::Save();
+    const int gb = std::clamp(int(std::ceil(Ram())), 0, 8);
+    const std::string ram = std::to_string(gb) + "GB";
+    Analytics::GameAnalyticsService::NewDesignEvent(std::string(ToString(AnalyticsType::Extras)) + ":Ram:" + ram);
+    AnalyticsManager::ReportCustomEvent(AnalyticsType::Extras, {"Monetization", "Version", Version});
+    Analytics::GameAnalyticsService::SetCustomDimension01(ram);
+    Analytics::GameAnalyticsService::SetCustomDimension02(status);
+}
 
 // ---- [4] Interstitial pacing -----------------------------------------------------------
 
@@ -149,9 +241,26 @@ void AdsManager::PacedShow() {
     UnpacedShow();
 }
 
-void AdsManager::UnpacedShow() {}
+void AdsManager::UnpacedShow() {
+    if (AdNetworkAppLovin* mediation = Applovin.Get(); mediation && mediation->HasInterstitial(true)) {
+        ExtendAppOpenTime();
+        ExtendInterstitialTime();
+        mediation->ShowInterstitial();
+    } else if (AdNetworkAdmob* primary = Admob.Get(); primary && primary->HasInterstitial(true)) {
+        ExtendAppOpenTime();
+        ExtendInterstitialTime();
+        primary->ShowInterstitial();
+    }
+    // Otherwise nothing is shown; the queries above have started loads where they could.
+}
 
-bool AdsManager::HasInterstitial() const { return false; }
+bool AdsManager::HasInterstitial() const {
+    const AdNetworkAppLovin* mediation = Applovin.Get();
+    const AdNetworkAdmob* primary = Admob.Get();
+    const bool loaded = (mediation && const_cast<AdNetworkAppLovin*>(mediation)->HasInterstitial(false)) ||
+                        (primary && const_cast<AdNetworkAdmob*>(primary)->HasInterstitial(false));
+    return loaded && ReadyForNextInterstitial();
+}
 
 AdFormat AdsManager::InterstitialType() const {
     return OnRewardComplete.empty() ? AdFormat::Interstitial : AdFormat::RewardedInt;
@@ -166,6 +275,16 @@ void AdsManager::ShowRewarded(Engine::Action<> UserReward, const std::string& pl
     }
     SetPendingReward(std::move(UserReward));
     AnalyticsManager::PlacementName = placementName;
+    if (AdNetworkAppLovin* mediation = Applovin.Get(); mediation && mediation->HasRewarded(true)) {
+        ExtendAppOpenTime();
+        ExtendInterstitialTime();
+        mediation->ShowRewardedAd();
+    } else if (AdNetworkAdmob* primary = Admob.Get(); primary && primary->HasRewarded(true)) {
+        ExtendAppOpenTime();
+        ExtendInterstitialTime();
+        primary->ShowRewardedAd();
+    }
+    // Otherwise nothing is shown and the reward stays pending.
 }
 
 void AdsManager::InvokeReward() {
@@ -177,9 +296,18 @@ void AdsManager::InvokeReward() {
     reward.Invoke();
 }
 
-bool AdsManager::HasRewarded() const { return false; }
+bool AdsManager::HasRewarded() const {
+    AdNetworkAppLovin* mediation = Applovin.Get();
+    AdNetworkAdmob* primary = Admob.Get();
+    return (mediation && mediation->HasRewarded(false)) || (primary && primary->HasRewarded(false));
+}
 
-bool AdsManager::HasAnyRewarded() const { return false; }
+bool AdsManager::HasAnyRewarded() const {
+    AdNetworkAppLovin* mediation = Applovin.Get();
+    AdNetworkAdmob* primary = Admob.Get();
+    return (mediation && (mediation->HasRewarded(false) || mediation->HasInterstitial(false))) ||
+           (primary && primary->HasRewarded(false));
+}
 
 // ---- [6] App-open ----------------------------------------------------------------------
 
@@ -197,6 +325,11 @@ void AdsManager::ShowAppOpen() {
     if (!(Now() > AppOpenTimer)) return;
     ExtendAppOpenTime();
     ExtendInterstitialTime();
+    if (RemoteSettings().SetAppOpenPriorityOnAdmob) {
+        if (AdNetworkAdmob* primary = Admob.Get()) primary->ShowAppOpen();
+    } else if (AdNetworkAppLovin* mediation = Applovin.Get()) {
+        mediation->ShowAppOpen();
+    }
 }
 
 bool AdsManager::isFirstLaunch() {
@@ -208,7 +341,11 @@ bool AdsManager::isFirstLaunch() {
 
 void AdsManager::SetAppOpenAutoShow(bool value) {
     if (isFirstLaunch() && SkipFirstAppopen) return;
-    (void)value;
+    if (RemoteSettings().SetAppOpenPriorityOnAdmob) {
+        if (AdNetworkAdmob* primary = Admob.Get()) primary->ShowAppOpenOnLoad = value;
+    } else if (AdNetworkAppLovin* mediation = Applovin.Get()) {
+        mediation->ShowAppOpenOnLoad = value;
+    }
 }
 
 // ---- [7] Privacy policy and advertising id ---------------------------------------------
@@ -239,24 +376,90 @@ std::optional<std::string> AdsManager::GetAdvertisingID() {
 
 // ---- [8] Banners and MREC --------------------------------------------------------------
 
-void AdsManager::ShowBanner() { BannerStatus = true; }
-void AdsManager::ShowPreferPrimaryBanner() {}
-void AdsManager::ShowPreferMediationBanner() {}
-void AdsManager::HideBanner() { BannerStatus = false; }
-void AdsManager::DestroyBanner() { BannerStatus = false; }
+void AdsManager::ShowBanner() {
+    BannerStatus = true;
+    AdNetworkAdmob* primary = Admob.Get();
+    AdNetworkAppLovin* mediation = Applovin.Get();
+    if (RemoteSettings().SetBannerPriorityOnAdmob) {
+        if (primary && primary->bannerCreated && primary->bannerLoaded) {
+            primary->ShowBanner();
+            return;
+        }
+        if (primary && !primary->bannerCreated && primary->isInitialized) primary->RequestBanner();
+        if (mediation) mediation->ShowBanner();
+    } else {
+        if (mediation && mediation->bannerCreated && mediation->bannerLoaded) {
+            mediation->ShowBanner();
+            return;
+        }
+        if (mediation && !mediation->bannerCreated && mediation->isInitialized) mediation->InitializeBannerAds();
+        if (primary) primary->ShowBanner();
+    }
+}
+
+void AdsManager::ShowPreferPrimaryBanner() {
+    if (AdNetworkAppLovin* mediation = Applovin.Get()) mediation->HideBanner();
+    if (AdNetworkAdmob* primary = Admob.Get()) {
+        if (BannerStatus)
+            primary->ShowBanner();
+        else
+            primary->HideBanner();
+    }
+}
+
+void AdsManager::ShowPreferMediationBanner() {
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->HideBanner();
+    if (AdNetworkAppLovin* mediation = Applovin.Get()) {
+        if (BannerStatus)
+            mediation->ShowBanner();
+        else
+            mediation->HideBanner();
+    }
+}
+
+void AdsManager::HideBanner() {
+    BannerStatus = false;
+    if (AdNetworkAppLovin* mediation = Applovin.Get()) mediation->HideBanner();
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->HideBanner();
+}
+
+void AdsManager::DestroyBanner() {
+    BannerStatus = false;
+    if (AdNetworkAppLovin* mediation = Applovin.Get()) mediation->DestroyBanner();
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->DestroyBanner();
+}
+
 void AdsManager::RepositionBanner(PrimaryAds::AdPosition pos, BannerWidth width) {
-    BannerPos = pos;
-    BannerSize = width;
+    if (pos != BannerPos || width != BannerSize) {
+        BannerPos = pos;
+        BannerSize = width;
+        if (AdNetworkAppLovin* mediation = Applovin.Get()) mediation->DestroyBanner();
+        if (AdNetworkAdmob* primary = Admob.Get()) primary->DestroyBanner();
+    }
     ShowBanner();
 }
-void AdsManager::ShowMREC() { MrecStatus = true; }
-void AdsManager::HideMREC() { MrecStatus = false; }
-void AdsManager::DestroyMREC() { MrecStatus = false; }
+
+void AdsManager::ShowMREC() {
+    MrecStatus = true;
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->ShowMREC();
+}
+
+void AdsManager::HideMREC() {
+    MrecStatus = false;
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->HideMREC();
+}
+
+void AdsManager::DestroyMREC() {
+    MrecStatus = false;
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->DestroyMREC();
+}
+
 void AdsManager::RepositionMREC(PrimaryAds::AdPosition newPos) {
     if (newPos == MrecPos) return;
     MrecPos = newPos;
     DestroyMREC();
 }
+
 void AdsManager::HideAllBanners() {
     BannerWasActive = BannerStatus;
     MrecWasActive = MrecStatus;
