@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scenes/LevelScene.h"
+#include "bench/BenchLevels.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/log/Debug.h"
@@ -14,33 +15,7 @@
 
 namespace {
 
-// A grid of nodes joined by `count` segments, a third of them curved, all inside the view.
-LevelDefinition Generated(int count) {
-    LevelDefinition level;
-    const int side = int(std::ceil(std::sqrt(double(count) / 2.0))) + 1;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            level.nodes.push_back({"n" + std::to_string(y * side + x),
-                                   {-4.0f + 8.0f * float(x) / float(side - 1), -6.0f + 12.0f * float(y) / float(side - 1)}});
-    for (int i = 0; int(level.segments.size()) < count; ++i) {
-        const int node = i / 2 % (side * side);
-        const int x = node % side, y = node / side;
-        LevelSegmentDef s;
-        s.from = node;
-        if (i % 2 == 0 && x + 1 < side)
-            s.to = node + 1;
-        else if (y + 1 < side)
-            s.to = node + side;
-        else
-            continue;
-        if (i % 3 == 0) {
-            const auto a = level.nodes[size_t(s.from)].pos, b = level.nodes[size_t(s.to)].pos;
-            s.via.push_back((a + b) * 0.5f + Engine::Vector2(0.15f, 0.15f));
-        }
-        level.segments.push_back(s);
-    }
-    return level;
-}
+using Bench::Generated;
 
 void BM_TraceStep(benchmark::State& state) {
     Engine::Runtime::Reset();

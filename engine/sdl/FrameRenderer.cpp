@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -68,6 +69,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 }
 
 FrameRenderer::~FrameRenderer() {
+    if (m_layer) SDL_DestroyTexture(m_layer);
     for (VeilTexture& v : m_veils)
         if (v.texture) SDL_DestroyTexture(v.texture);
     if (m_target) SDL_DestroyTexture(m_target);
@@ -143,7 +145,10 @@ void FrameRenderer::Draw() {
     m_batch.Begin(m_renderer);
     if (cam && !m_stats.hiddenByPanel) {
         m_projection.Setup(*cam, m_scaleX * float(k), m_scaleY * float(k), m_screenHeight);
-        DrawWorld();
+        if (k > 1 || !m_layerCacheOn || !DrawWorldLayered(bg)) DrawWorld();
+    } else {
+        m_layerCount = 0;  // the next world on screen starts a layer afresh
+        m_lastVisible.clear();
     }
     m_batch.Flush();
     size_t triangles = m_batch.trianglesSent();
@@ -173,14 +178,182 @@ void FrameRenderer::Draw() {
 // --------------------------------------------------------------------------- world
 
 void FrameRenderer::DrawWorld() {
-    RenderQueue::ForEachVisible([this](Renderer& r) {
-        switch (r.kind()) {
-            case RendererKind::Mesh: DrawMesh(static_cast<MeshRenderer&>(r)); break;
-            case RendererKind::Line: DrawLine(static_cast<LineRenderer&>(r)); break;
-            case RendererKind::Sprite: DrawSprite(static_cast<SpriteRenderer&>(r)); break;
-            case RendererKind::Particles: DrawParticles(static_cast<ParticleSystem&>(r)); break;
+    RenderQueue::ForEachVisible([this](Renderer& r) { DrawRenderer(r); });
+}
+
+void FrameRenderer::DrawRenderer(Renderer& r) {
+    switch (r.kind()) {
+        case RendererKind::Mesh: DrawMesh(static_cast<MeshRenderer&>(r)); break;
+        case RendererKind::Line: DrawLine(static_cast<LineRenderer&>(r)); break;
+        case RendererKind::Sprite: DrawSprite(static_cast<SpriteRenderer&>(r)); break;
+        case RendererKind::Particles: DrawParticles(static_cast<ParticleSystem&>(r)); break;
+    }
+}
+
+// --------------------------------------------------------------------------- cached layer
+
+namespace {
+
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Add(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Add(const void* p) { Add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    void Add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        Add(uint64_t(bits));
+    }
+    void Add(const Vector3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const Color& c) {
+        Add(c.r);
+        Add(c.g);
+        Add(c.b);
+        Add(c.a);
+    }
+    void Add(const WorldMap& m) {
+        Add(m.o);
+        Add(m.x);
+        Add(m.y);
+        Add(m.z);
+    }
+};
+
+}  // namespace
+
+uint64_t FrameRenderer::Signature(Renderer& r) const {
+    // Everything that decides how the renderer looks: a change of any of it is a change of
+    // the picture. The draw order is the position in the list, compared separately.
+    Hasher h;
+    h.Add(&r);
+    h.Add(uint64_t(r.kind()));
+    h.Add(MaterialColor(r));
+    switch (r.kind()) {
+        case RendererKind::Mesh: {
+            const auto& m = static_cast<MeshRenderer&>(r);
+            h.Add(m.mesh.get());
+            if (m.mesh) {
+                h.Add(m.mesh->version());
+                h.Add(uint64_t(m.mesh->indexStart()) << 32 | uint32_t(m.mesh->indexCount()));
+            }
+            h.Add(WorldMap::Of(r.transform()));
+            break;
         }
-    });
+        case RendererKind::Line: {
+            const auto& l = static_cast<LineRenderer&>(r);
+            for (const Vector3& p : l.positions()) h.Add(p);
+            h.Add(l.startWidth);
+            h.Add(l.endWidth);
+            h.Add(l.startColor);
+            h.Add(l.endColor);
+            h.Add(uint64_t(l.useWorldSpace) | uint64_t(l.loop) << 1 | uint64_t(l.numCapVertices > 0) << 2 |
+                  uint64_t(l.numCornerVertices > 0) << 3);
+            if (!l.useWorldSpace) h.Add(WorldMap::Of(r.transform()));
+            break;
+        }
+        case RendererKind::Sprite: {
+            const auto& sp = static_cast<SpriteRenderer&>(r);
+            h.Add(sp.sprite.get());
+            h.Add(sp.color);
+            h.Add(uint64_t(sp.flipX) | uint64_t(sp.flipY) << 1);
+            h.Add(WorldMap::Of(r.transform()));
+            break;
+        }
+        case RendererKind::Particles:
+            // A live effect moves every frame; an empty one shows nothing.
+            if (static_cast<ParticleSystem&>(r).particleCount() > 0) h.Add(uint64_t(m_frames));
+            break;
+    }
+    return h.h;
+}
+
+bool FrameRenderer::DrawWorldLayered(const Color& background) {
+    // Most of a level's picture stays the same from one frame to the next: the background, the
+    // untraced base drawing, the segments already finished. They are drawn once into a texture
+    // (the layer) and copied each frame, and only the renderers after them in draw order are
+    // drawn again. The layer holds the leading run of renderers whose look (see Signature) did
+    // not change since the last frame, so it follows the level by itself: a new level, a new
+    // theme's colours, a moved camera or a new screen size change the run and the layer is drawn
+    // again; a renderer that changes every frame (the tube being traced) ends the run, and what
+    // follows it is drawn live, so the picture is the one drawing everything would give.
+    RenderQueue::CollectVisible(m_visible);
+    const size_t n = m_visible.size();
+    m_signatures.resize(n);
+    size_t steady = 0;
+    bool run = true;
+    for (size_t i = 0; i < n; ++i) {
+        m_signatures[i] = Signature(*m_visible[i]);
+        run = run && i < m_lastVisible.size() && m_lastVisible[i] == m_visible[i] && m_lastSignatures[i] == m_signatures[i];
+        if (run) steady = i + 1;
+    }
+    m_lastSignatures.assign(m_signatures.begin(), m_signatures.end());
+    m_lastVisible.assign(m_visible.begin(), m_visible.end());
+
+    Hasher key;
+    key.Add(background);
+    key.Add(uint64_t(uint32_t(m_outWidth)) << 32 | uint32_t(m_outHeight));
+    key.Add(m_feather);
+    const PixelMap view = m_projection.Compose(WorldMap::Identity());
+    key.Add(Vector3{view.o.x, view.o.y, view.x.x});
+    key.Add(Vector3{view.x.y, view.y.x, view.y.y});
+    key.Add(Vector3{view.z.x, view.z.y, m_projection.affine() ? 1.0f : 0.0f});
+    auto keyOf = [&](size_t count) {
+        Hasher k = key;
+        for (size_t i = 0; i < count; ++i) k.Add(m_signatures[i]);
+        k.Add(uint64_t(count));
+        return k.h;
+    };
+
+    // A perspective camera or a run too short to be worth a copy: draw everything.
+    if (!m_projection.affine() || steady < 2) {
+        m_layerCount = 0;
+        return false;
+    }
+    if (steady != m_layerCount || keyOf(m_layerCount) != m_layerKey) {
+        if (!m_layer || m_layerWidth != m_outWidth || m_layerHeight != m_outHeight) {
+            if (m_layer) SDL_DestroyTexture(m_layer);
+            m_layer = nullptr;
+            if (!m_layerFailed)
+                m_layer = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_outWidth,
+                                            m_outHeight);
+            if (!m_layer) {
+                if (!m_layerFailed)
+                    Debug::LogWarning(std::string("Renderer: no texture for the cached layer (") + SDL_GetError() +
+                                      "); drawing everything every frame");
+                m_layerFailed = true;
+                m_layerCount = 0;
+                return false;
+            }
+            SDL_SetTextureBlendMode(m_layer, SDL_BLENDMODE_NONE);
+            m_layerWidth = m_outWidth;
+            m_layerHeight = m_outHeight;
+        }
+        m_batch.Flush();
+        SDL_SetRenderTarget(m_renderer, m_layer);
+        const SDL_Color bg8 = ToSdlColor(background);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
+        SDL_RenderClear(m_renderer);
+        for (size_t i = 0; i < steady; ++i) DrawRenderer(*m_visible[i]);
+        m_batch.Flush();
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        m_layerCount = steady;
+        m_layerKey = keyOf(steady);
+        m_stats.layerRebuilt = true;
+        ++m_layerBuilds;
+    }
+    m_batch.Flush();
+    SDL_RenderCopy(m_renderer, m_layer, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_stats.cachedRenderers = int(m_layerCount);
+    for (size_t i = m_layerCount; i < n; ++i) DrawRenderer(*m_visible[i]);
+    return true;
 }
 
 void FrameRenderer::DrawMesh(MeshRenderer& r) {

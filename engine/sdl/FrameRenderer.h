@@ -20,6 +20,7 @@
 
 namespace Engine {
 class Image;
+class Renderer;
 class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
@@ -69,6 +70,9 @@ public:
     // Feathered outlines (on by default).
     void SetFeathering(bool on) { m_feathering = on; }
     bool feathering() const { return m_feathering; }
+    // The cached layer of what does not change (on by default; see DrawWorldLayered).
+    void SetLayerCache(bool on) { m_layerCacheOn = on; }
+    bool layerCache() const { return m_layerCacheOn; }
 
     // Draws the current state of the world to the renderer's output. Does not present.
     void Draw();
@@ -86,7 +90,11 @@ public:
         int drawCalls = 0;
         int uiItems = 0;
         bool hiddenByPanel = false;  // a full-screen opaque image covered the world
+        int cachedRenderers = 0;     // world renderers shown from the cached layer
+        bool layerRebuilt = false;   // the layer was drawn again this frame
     };
+    // Times the cached layer has been drawn since this renderer was made.
+    int64_t layerBuilds() const { return m_layerBuilds; }
     const Stats& stats() const { return m_stats; }
     TextCache& texts() { return m_texts; }
     SpriteTextureCache& sprites() { return m_sprites; }
@@ -98,6 +106,10 @@ public:
 private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
+    void DrawRenderer(Renderer& r);
+    // The world through the cached layer; false when the layer cannot be used this frame.
+    bool DrawWorldLayered(const Color& background);
+    uint64_t Signature(Renderer& r) const;
     void DrawMesh(MeshRenderer& r);
     // Keeps SDL's software renderer from filling pairs of mesh triangles as rectangles.
     void SplitRectanglePairs(size_t firstIndex);
@@ -152,6 +164,19 @@ private:
     VeilTexture m_veils[2];  // output-sized textures of one colour, for translucent fills
     std::vector<uint32_t> m_veilPixels;
     Toasts::Toast m_toast;
+
+    // The cached layer: the background and the leading run of world renderers (in draw order)
+    // that did not change since the last frame, drawn once into a texture of the output's size.
+    bool m_layerCacheOn = true;
+    SDL_Texture* m_layer = nullptr;
+    int m_layerWidth = 0, m_layerHeight = 0;
+    bool m_layerFailed = false;
+    size_t m_layerCount = 0;  // renderers in the layer (0: no layer)
+    uint64_t m_layerKey = 0;
+    int64_t m_layerBuilds = 0;
+    std::vector<Renderer*> m_visible;
+    std::vector<uint64_t> m_signatures, m_lastSignatures;
+    std::vector<const Renderer*> m_lastVisible;
 
     SDL_Texture* m_target = nullptr;
     int m_targetWidth = 0, m_targetHeight = 0;
