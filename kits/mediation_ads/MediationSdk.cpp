@@ -1,6 +1,7 @@
 #include "kits/mediation_ads/MediationSdk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -91,6 +92,21 @@ void Post(double delay, std::function<void()> task) {
         thread = K().thread;
     }
     if (thread) thread->Post(delay, std::move(task));
+}
+
+// At exit the kit's thread stops before the kit's state goes away, so no task of it can run
+// on a destroyed state when the program ends without a Shutdown.
+void StopThreadAtExit() {
+    std::shared_ptr<Services::SdkThread> thread;
+    {
+        std::lock_guard lock(K().threadMutex);
+        thread.swap(K().thread);
+    }
+}
+
+void StopThreadAtExitOnce() {
+    static const bool registered = (std::atexit(StopThreadAtExit), true);
+    (void)registered;
 }
 
 bool Verbose() {
@@ -535,6 +551,7 @@ void MediationSdk::InitializeSdk(const std::vector<std::string>& adUnitIds) {
         std::lock_guard threadLock(k.threadMutex);
         k.thread = std::make_shared<Services::SdkThread>("MediationAds");
     }
+    StopThreadAtExitOnce();
     AdKit::AdScreen::EnsureCanvas();
     WriteLine(line, verbose);
     Post(latency, [ok, testMode] {

@@ -1,6 +1,7 @@
 #include "kits/primary_ads/PrimaryAdsSdk.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -93,6 +94,21 @@ public:
 private:
     std::vector<std::function<void()>> m_running;
 };
+
+// At exit the kit's thread stops before the kit's state goes away, so no task of it can run
+// on a destroyed state when the program ends without a Shutdown.
+void StopThreadAtExit() {
+    std::shared_ptr<Services::SdkThread> thread;
+    {
+        std::lock_guard lock(K().threadMutex);
+        thread.swap(K().thread);
+    }
+}
+
+void StopThreadAtExitOnce() {
+    static const bool registered = (std::atexit(StopThreadAtExit), true);
+    (void)registered;
+}
 
 void ReportAppState(bool background) {
     detail::Post(0, [background] {
@@ -287,6 +303,7 @@ void PrimaryAdsSdk::Initialize(std::function<void(const InitializationStatus&)> 
         std::lock_guard threadLock(k.threadMutex);
         k.thread = std::make_shared<Services::SdkThread>("PrimaryAds");
     }
+    StopThreadAtExitOnce();
     uint64_t generation;
     {
         std::lock_guard relayLock(k.relayMutex);
