@@ -20,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "kits/remote/RemoteSource.h"
+#include "src/ads/MonetizationOverlay.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ int Play(App::RunOptions options, bool framesGiven) {
     window.height = Engine::Screen::height();
     window.frames = framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
-    const int code = App::RunWindowed(window, [] {
+    if (options.overlay) MonetizationOverlay::SetOpen(true);
+    const int code = App::RunWindowed(window, [options] {
         App::RegisterGameScenes();
-        Engine::Runtime::Get().LoadSceneNow(LoadingScene::kBuildIndex);
+        App::LoadFirstScene(options);
     });
     if (code != App::kWindowNoDisplay) return code;
     recorder.Close();
@@ -87,7 +89,9 @@ int main(int argc, char** argv) {
         "option, a value out of its range, an input file missing or refused); 3 --level-file with --replay: the\n"
         "level failed; 4 --level-file with --replay: neither won nor failed by the end.\n"
         "The engine log goes to engine.log in the data folder; the console shows its warnings and errors\n"
-        "(everything with --verbose).\n");
+        "(everything with --verbose).\n"
+        "Keys in the window: M opens and closes the monetization overlay; T switches between the game and\n"
+        "the ads test scene.\n");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "Show every line of the engine log on the console, not only warnings and errors");
     cli.add_flag("--headless", options.headless, "Run without a window");
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", options.levels, "Level numbers for --autoplay, as A-B");
     cli.add_option("--events-out", options.eventsOut, "Write every raise of the events hub here as JSON lines");
     cli.add_option("--screenshot", options.screenshot, "Save the frame after --frames N as PNG");
+    cli.add_option("--scene", options.firstScene, "Scene to start in instead of Loading: AdsTest (the ads test scene)")
+        ->check(CLI::IsMember({"Loading", "AdsTest"}));
+    cli.add_flag("--overlay", options.overlay,
+                 "Open the monetization overlay from the start (headless: it shows in --screenshot)");
     cli.add_option("--services", options.servicesFile,
                    "Profile of the simulated outside services (default assets/config/services.json)");
     std::string remoteSource;

@@ -8,6 +8,7 @@
 #include "app/runner/Replay.h"
 #include "app/runner/ReplayPlayer.h"
 #include "app/scenes/GameplayScene.h"
+#include "app/scenes/AdsTestScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Debug.h"
@@ -16,6 +17,7 @@
 #include "engine/assets/Resources.h"
 #include "kits/services/ServicesProfile.h"
 #include "kits/review/ReviewKit.h"
+#include "src/ads/MonetizationOverlay.h"
 #include "src/game/GameManager.h"
 
 #include "app/window/WindowRunner.h"
@@ -54,6 +56,13 @@ void RegisterGameScenes() {
     if (!settings.reviewForceError.empty()) Review::ReviewKit::ForceErrorFromText(settings.reviewForceError);
     LoadingScene::Register(settings);
     GameplayScene::Register(settings);
+    AdsTestScene::Register(settings);
+}
+
+bool LoadFirstScene(const RunOptions& options) {
+    Engine::Runtime& rt = Engine::Runtime::Get();
+    if (options.firstScene.empty()) return rt.LoadSceneNow(LoadingScene::kBuildIndex);
+    return rt.LoadSceneNow(options.firstScene);
 }
 
 int64_t StepFrames(const RunOptions& options, const Replay* replay) {
@@ -103,7 +112,8 @@ int RunHeadless(const RunOptions& options) {
     if (!options.eventsOut.empty() && !recorder.Open(options.eventsOut)) return 2;
     RegisterGameScenes();
     Engine::Runtime& rt = Engine::Runtime::Get();
-    rt.LoadSceneNow(LoadingScene::kBuildIndex);
+    if (options.overlay) MonetizationOverlay::SetOpen(true);
+    LoadFirstScene(options);
     const int64_t frame = StepFrames(options, replay ? &*replay : nullptr);
     if (!options.screenshot.empty() && !SaveHeadlessScreenshot(options.screenshot)) {
         std::fprintf(stderr, "could not save the screenshot %s\n", options.screenshot.c_str());

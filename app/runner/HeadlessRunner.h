@@ -25,6 +25,10 @@ struct RunOptions {
     std::string levels = "1-10";
     // The simulated services' profile; empty: the shipped one (assets/config/services.json).
     std::string servicesFile;
+    // The scene to start in (by name); empty: the Loading scene.
+    std::string firstScene;
+    // The monetization overlay is open from the start.
+    bool overlay = false;
 };
 
 // Loads the services profile of `options` (or the shipped one) and the run's seed for the
@@ -50,7 +54,9 @@ int RunHeadless(const RunOptions& options);
 // quits. Lines that never came due are reported.
 int64_t StepFrames(const RunOptions& options, const Replay* replay);
 
-// Registers the Loading and Gameplay scenes with the settings of the asset folder.
+// Registers the Loading, Gameplay and AdsTest scenes with the settings of the asset folder.
 void RegisterGameScenes();
+// Loads `options.firstScene`, or the Loading scene when it names none.
+bool LoadFirstScene(const RunOptions& options);
 
 }  // namespace App

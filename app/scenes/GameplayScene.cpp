@@ -2,6 +2,7 @@
 
 #include "app/scenes/AdsManagerObject.h"
 #include "app/scenes/AdsOverlays.h"
+#include "app/scenes/AdsTestScene.h"
 #include "app/scenes/HudCanvas.h"
 #include "app/scenes/InGameAdSurface.h"
 #include "app/scenes/LevelScene.h"
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "src/ads/AdsManager.h"
+#include "src/ads/MonetizationOverlay.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelAssetBuilder.h"
 #include "src/presentation/SoundManager.h"
@@ -27,6 +29,11 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
         remote->levelList.Level = settings.levelsOrder;
     }
     if (!AdsManager::Instance) AdsManagerObject::Build(AdsManagerSettings::Load());
+    if (!MonetizationOverlay::Instance) {
+        auto* overlay = Engine::GameObject::Create("MonetizationOverlay")->AddComponent<MonetizationOverlay>();
+        overlay->adsTestSceneIndex = AdsTestScene::kBuildIndex;
+        overlay->gameSceneIndex = kBuildIndex;
+    }
     if (!SoundManager::instance)
         SoundBank::Equip(*Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>());
 }

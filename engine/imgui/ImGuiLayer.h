@@ -52,7 +52,7 @@ public:
 
     // Text size of the interface (pixels of the default font at scale 1 on a 960-pixel-high
     // screen); the layer scales it with the screen height.
-    static constexpr float kFontPixels = 16.0f;
+    static constexpr float kFontPixels = 13.0f;
 
     // Render-step order: before the headless renderer (1000) draws the frame.
     static constexpr int kHookOrder = 500;

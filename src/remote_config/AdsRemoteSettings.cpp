@@ -13,6 +13,7 @@ namespace {
 // One object for the whole process, so the reference InForce hands out never dangles.
 AdsRemoteSettings s_record;
 bool s_hasRecord = false;
+AdsRemoteSettings::Origin s_origin = AdsRemoteSettings::Origin::Defaults;
 
 // One member of the record: its name and how it is read from and written to JSON.
 template <class T>
@@ -107,14 +108,17 @@ const AdsRemoteSettings& AdsRemoteSettings::InForce() {
         std::string error;
         if (auto stored = FromJson(text, error)) {
             s_record = *stored;
+            s_origin = Origin::Stored;
         } else {
             // Keep the stored text for a look later; the next successful fetch replaces it.
             Engine::Debug::LogWarning("Stored RemoteValues unreadable (" + error + "), defaults apply: " + text);
             s_record = AdsRemoteSettings{};
+            s_origin = Origin::Defaults;
             text = s_record.ToJson();
         }
     } else {
         s_record = AdsRemoteSettings{};
+        s_origin = Origin::Defaults;
         text = s_record.ToJson();
         Engine::PlayerPrefs::SetString(StoredKey, text);
     }
@@ -126,6 +130,7 @@ const AdsRemoteSettings& AdsRemoteSettings::InForce() {
 void AdsRemoteSettings::PutInForce(const AdsRemoteSettings& settings) {
     s_record = settings;
     s_hasRecord = true;
+    s_origin = Origin::Cloud;
     std::string text = settings.ToJson();
     Engine::PlayerPrefs::SetString(StoredKey, text);
     Engine::Debug::Log("Cloud RemoteValues : " + text);
@@ -133,7 +138,10 @@ void AdsRemoteSettings::PutInForce(const AdsRemoteSettings& settings) {
 
 bool AdsRemoteSettings::HasRecordInForce() { return s_hasRecord; }
 
+AdsRemoteSettings::Origin AdsRemoteSettings::InForceOrigin() { return s_origin; }
+
 void AdsRemoteSettings::ResetInForce() {
     s_record = AdsRemoteSettings{};
     s_hasRecord = false;
+    s_origin = Origin::Defaults;
 }

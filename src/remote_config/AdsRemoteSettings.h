@@ -53,6 +53,10 @@ struct AdsRemoteSettings {
     static void PutInForce(const AdsRemoteSettings& settings);
     // True once a record is in force in this process.
     static bool HasRecordInForce();
+    // Where the record in force came from: the defaults, the stored copy or the cloud. Reads
+    // only (the monetization overlay shows it); meaningful once a record is in force.
+    enum class Origin { Defaults, Stored, Cloud };
+    static Origin InForceOrigin();
     // Forgets the record in force (a fresh process, for tests); the stored copy stays.
     static void ResetInForce();
 };
