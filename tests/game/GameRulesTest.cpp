@@ -11,6 +11,7 @@
 #include "src/game/DayNightModeTheme.h"
 #include "src/game/HintIndicationScript.h"
 #include "src/presentation/DialogueBaseClass.h"
+#include "src/presentation/SoundManager.h"
 
 using Engine::Vector3;
 
@@ -247,6 +248,47 @@ TEST_F(GameplayRulesTest, ALevelStartMakesTheHintButtonUsableAtOnce) {
     ASSERT_EQ(GameManager::currentLevelIndex, 2);
     EXPECT_TRUE(ui->hintBtn->interactable);
     EXPECT_TRUE(ui->hintAdsIcon->activeSelf());
+}
+
+TEST_F(GameplayRulesTest, TheOutcomeSoundsPlayOnlyWhileSoundIsOn) {
+    StartHud();
+    SoundManager* sound = SoundManager::instance.Get();
+    ASSERT_NE(sound, nullptr);
+    const std::string win = sound->gameSoundSFX.winSound->name, fail = sound->gameSoundSFX.failSound->name;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        AppConstants::isSound = on;
+        const int wins = Plays(win), fails = Plays(fail);
+        Fail();
+        EXPECT_EQ(Plays(fail), fails + (on ? 1 : 0));
+        if (on) {
+            Win();
+            Frame(2);
+            EXPECT_EQ(Plays(win), wins + 1);
+            gm->ProceedToNextLevel();
+            Frame(30);
+        }
+    }
+    AppConstants::isSound = true;
+}
+
+// Whoever answers the failure event (the HUD, the shake) runs while the failure is in
+// progress, and the tracer is ready for a new stroke right after it.
+TEST_F(TracingRulesTest, FailureSubscribersRunWhileTheFailureIsInProgress) {
+    Load(kAngle);
+    int calls = 0;
+    bool failedDuring = false, canTraceDuring = true;
+    Delegates::OnLevelFailedEvent.Add([&] {
+        ++calls;
+        failedDuring = tracer->isGameFailed;
+        canTraceDuring = tracer->canTrace;
+    });
+    finger.Tap({-2, 0});
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(failedDuring);
+    EXPECT_FALSE(canTraceDuring);
+    EXPECT_FALSE(tracer->isGameFailed);
+    EXPECT_TRUE(tracer->canTrace);
 }
 
 }  // namespace
