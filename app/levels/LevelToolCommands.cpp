@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include "app/runner/CommandLine.h"
 
 #include "app/levels/LevelDirectory.h"
@@ -18,6 +20,8 @@
 #include "app/levels/StrokeSolver.h"
 #include "app/runner/GameTracerJudge.h"
 #include "engine/log/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace LevelTool {
 
@@ -156,6 +160,25 @@ int LevelToolCommands::Generate(const std::string& dir, int only, std::ostream& 
     return status;
 }
 
+namespace {
+
+struct ScratchDataFolder {
+    std::filesystem::path path;
+    ScratchDataFolder() {
+        std::error_code ec;
+        path = std::filesystem::temp_directory_path(ec) / ("strokewise-levels-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path, ec);
+        Engine::Application::SetPersistentDataPath(path.string());
+    }
+    ~ScratchDataFolder() {
+        Engine::PlayerPrefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
 int LevelToolCommands::Main(int argc, char** argv) {
     CLI::App cli{"strokewise-levels: validate, solve, measure and generate Strokewise levels"};
     cli.require_subcommand(1);
@@ -188,6 +211,9 @@ int LevelToolCommands::Main(int argc, char** argv) {
     generate->add_option("--level", only, "Write only this level of the set")->check(App::WholeNumber(1, 1000000));
 
     if (const int code = App::ParseCommandLine(cli, argc, argv); code >= 0) return code;
+    // Judging a level plays it in the game's own scenes, which record analytics events and
+    // settings like a session: they go to a folder of the tool's own, never the player's.
+    const ScratchDataFolder scratch;
     auto dirOr = [](const std::string& d) { return d.empty() ? LevelDirectory::DefaultDir() : d; };
     if (*validate) {
         // The game's log (level loads, scene changes) is not the tool's output.
