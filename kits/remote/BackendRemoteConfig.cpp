@@ -57,33 +57,19 @@ void LoadCache(State& s) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    BackendRemoteConfig::CacheContents cache;
     std::string why;
-    auto readMap = [&](const char* name, ValueMap& out) {
-        auto it = doc.find(name);
-        if (it == doc.end() || it->is_null()) return true;
-        if (!it->is_object()) return false;
-        for (const auto& [k, v] : it->items()) {
-            if (!v.is_string()) return false;
-            out[k] = v.get<std::string>();
-        }
-        return true;
-    };
-    ValueMap active, fetched;
-    bool ok = doc.is_object() && readMap("active", active) && readMap("fetched", fetched) &&
-              doc.value("activeFetchMs", nlohmann::json(0)).is_number_integer() &&
-              doc.value("fetchMs", nlohmann::json(0)).is_number_integer();
-    if (!ok) {
+    if (!BackendRemoteConfig::ReadCache(text.str(), cache, why)) {
         const std::string aside = path + ".bad";
         std::filesystem::rename(path, aside, ec);
-        Engine::Debug::LogWarning("Remote config cache " + path + " is unreadable; set aside as " + aside +
+        Engine::Debug::LogWarning("Remote config cache " + path + " is unreadable (" + why + "); set aside as " + aside +
                                   ", starting without cached values");
         return;
     }
-    s.active = std::move(active);
-    s.activeFetchMs = doc.value("activeFetchMs", int64_t(0));
-    if (doc.contains("fetched") && doc["fetched"].is_object()) s.fetched = std::move(fetched);
-    s.fetchMs = doc.value("fetchMs", int64_t(0));
+    s.active = std::move(cache.active);
+    s.activeFetchMs = cache.activeFetchMs;
+    s.fetched = std::move(cache.fetched);
+    s.fetchMs = cache.fetchMs;
     s.info.fetchTime = FromMs(s.fetchMs);
 }
 
@@ -140,30 +126,16 @@ Outcome Interpret(const FetchedDocument& doc) {
                                   FetchErrorName(doc.error) + "): " + doc.detail);
         return o;
     }
-    auto json = nlohmann::json::parse(doc.body, nullptr, false);
+    BackendRemoteConfig::ServerDocument parsed;
     std::string error;
-    FetchScript script;
-    if (json.is_discarded() || !json.is_object()) {
-        error = "not a JSON object";
-    } else if (!FetchScript::Read(json, script, error)) {
-    } else if (auto values = json.find("values"); values != json.end() && !values->is_object()) {
-        error = "values: must be an object";
-    } else if (values != json.end()) {
-        for (const auto& [key, v] : values->items()) {
-            std::string text;
-            if (!ValueText(v, text)) {
-                error = "values." + key + ": must be a string, number, boolean, object or array";
-                break;
-            }
-            o.values[key] = std::move(text);
-        }
-    }
-    if (!error.empty()) {
+    if (!BackendRemoteConfig::ReadServerDocument(doc.body, parsed, error)) {
         Engine::Debug::LogWarning("Remote config document " + doc.where + " refused: " + error);
         o = Outcome{};
         o.result = ScriptedResult::Error;
         return o;
     }
+    const FetchScript& script = parsed.script;
+    o.values = std::move(parsed.values);
     o.result = script.result;
     o.after = script.after;
     o.throttledFor = script.throttledFor;
@@ -317,6 +289,72 @@ ConfigValue BackendRemoteConfig::GetValue(const std::string& key) {
     if (auto it = s.active.find(key); it != s.active.end()) return {it->second, ValueSource::RemoteValue};
     if (auto it = s.defaults.find(key); it != s.defaults.end()) return {it->second, ValueSource::DefaultValue};
     return {};
+}
+
+bool BackendRemoteConfig::ReadServerDocument(std::string_view body, ServerDocument& out, std::string& error) {
+    out = ServerDocument{};
+    auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    if (!FetchScript::Read(json, out.script, error)) return false;
+    auto values = json.find("values");
+    if (values == json.end()) return true;
+    if (!values->is_object()) {
+        error = "values: must be an object";
+        return false;
+    }
+    for (const auto& [key, v] : values->items()) {
+        std::string text;
+        if (!ValueText(v, text)) {
+            error = "values." + key + ": must be a string, number, boolean, object or array";
+            return false;
+        }
+        out.values[key] = std::move(text);
+    }
+    return true;
+}
+
+bool BackendRemoteConfig::ReadCache(std::string_view text, CacheContents& out, std::string& error) {
+    out = CacheContents{};
+    auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    auto readMap = [&](const char* name, std::map<std::string, std::string>& into) {
+        auto it = doc.find(name);
+        if (!it->is_object()) {
+            error = std::string(name) + ": must be an object of strings";
+            return false;
+        }
+        for (const auto& [k, v] : it->items()) {
+            if (!v.is_string()) {
+                error = std::string(name) + "." + k + ": must be a string";
+                return false;
+            }
+            into[k] = v.get<std::string>();
+        }
+        return true;
+    };
+    auto readMs = [&](const char* name, int64_t& into) {
+        auto it = doc.find(name);
+        if (it == doc.end()) return true;
+        if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX))) {
+            error = std::string(name) + ": must be an integer";
+            return false;
+        }
+        into = it->get<int64_t>();
+        return true;
+    };
+    if (doc.contains("active") && !readMap("active", out.active)) return false;
+    if (doc.contains("fetched") && !doc["fetched"].is_null()) {
+        std::map<std::string, std::string> fetched;
+        if (!readMap("fetched", fetched)) return false;
+        out.fetched = std::move(fetched);
+    }
+    return readMs("activeFetchMs", out.activeFetchMs) && readMs("fetchMs", out.fetchMs);
 }
 
 void BackendRemoteConfig::ResetForTests() {

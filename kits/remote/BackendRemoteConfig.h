@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kits/remote/AsyncResult.h"
+#include "kits/remote/FetchScript.h"
 
 // The analytics back end's remote configuration service: in-app defaults, a fetch from the
 // server document "game_values.json" of the remote source, information about the last fetch,
@@ -83,6 +84,21 @@ public:
 
     ConfigInfo Info();
     ConfigValue GetValue(const std::string& key);
+
+    // The readers of outside text, on their own for tests and fuzzing. False and `error`
+    // naming the field when the text is not what it must be.
+    struct ServerDocument {
+        FetchScript script;
+        std::map<std::string, std::string> values;
+    };
+    static bool ReadServerDocument(std::string_view body, ServerDocument& out, std::string& error);
+    struct CacheContents {
+        std::map<std::string, std::string> active;
+        int64_t activeFetchMs = 0;
+        std::optional<std::map<std::string, std::string>> fetched;
+        int64_t fetchMs = 0;
+    };
+    static bool ReadCache(std::string_view text, CacheContents& out, std::string& error);
 
     // Forgets everything in memory as at a new process start (the cache file stays); tests.
     static void ResetForTests();

@@ -31,14 +31,10 @@ Outcome Interpret(const FetchedDocument& doc) {
                                   FetchErrorName(doc.error) + "): " + doc.detail);
         return o;
     }
-    auto json = nlohmann::json::parse(doc.body, nullptr, false);
     std::string error;
     FetchScript script;
-    if (json.is_discarded() || !json.is_object()) error = "not a JSON object";
-    else if (!FetchScript::Read(json, script, error)) {
-    } else if (json.contains("settings") && !json["settings"].is_object())
-        error = "settings: must be an object";
-    if (!error.empty()) {
+    nlohmann::json settings;
+    if (!CloudRemoteSettings::ReadServerDocument(doc.body, script, settings, error)) {
         Engine::Debug::LogWarning("Remote settings document " + doc.where + " refused: " + error);
         return o;
     }
@@ -46,7 +42,7 @@ Outcome Interpret(const FetchedDocument& doc) {
     switch (script.result) {
         case ScriptedResult::Success:
             o.status = ConfigRequestStatus::Success;
-            o.settings = json.value("settings", nlohmann::json::object());
+            o.settings = std::move(settings);
             break;
         case ScriptedResult::Pending: o.status = ConfigRequestStatus::Pending; break;
         case ScriptedResult::Never: o.never = true; break;
@@ -90,6 +86,25 @@ void CloudRemoteSettings::StartFetch() {
         const double after = o.after;
         MainThreadQueue::Post(after, [raise, o = std::move(o)]() mutable { raise(std::move(o)); });
     });
+}
+
+bool CloudRemoteSettings::ReadServerDocument(std::string_view body, FetchScript& script, nlohmann::json& settings,
+                                             std::string& error) {
+    settings = nlohmann::json::object();
+    auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    if (!FetchScript::Read(json, script, error)) return false;
+    if (auto it = json.find("settings"); it != json.end()) {
+        if (!it->is_object()) {
+            error = "settings: must be an object";
+            return false;
+        }
+        settings = *it;
+    }
+    return true;
 }
 
 void CloudRemoteSettings::ResetForTests() {

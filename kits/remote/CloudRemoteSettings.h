@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Action.h"
+#include "kits/remote/FetchScript.h"
 
 // The cloud remote-settings service: fetches the application configuration from the server
 // document "ads_settings.json" of the remote source and raises FetchCompleted with the
@@ -43,6 +46,10 @@ public:
         StartFetch();
     }
     const RuntimeConfig& appConfig() const { return m_appConfig; }
+
+    // The reader of the server document, on its own for tests and fuzzing: false and `error`
+    // naming the field when the text is not such a document.
+    static bool ReadServerDocument(std::string_view body, FetchScript& script, nlohmann::json& settings, std::string& error);
 
     // Forgets the configuration and every subscriber (tests).
     static void ResetForTests();

@@ -30,24 +30,10 @@ void GameAnalyticsRemoteSource::Start() {
                                       FetchErrorName(doc.error) + "): " + doc.detail);
             return;
         }
-        auto json = nlohmann::json::parse(doc.body, nullptr, false);
         std::string error;
         FetchScript script;
         std::map<std::string, std::string> values;
-        if (json.is_discarded() || !json.is_object()) error = "not a JSON object";
-        else if (!FetchScript::Read(json, script, error)) {
-        } else if (json.contains("values") && !json["values"].is_object()) error = "values: must be an object";
-        else if (json.contains("values")) {
-            for (const auto& [key, v] : json["values"].items()) {
-                if (v.is_string()) values[key] = v.get<std::string>();
-                else if (v.is_number() || v.is_boolean()) values[key] = v.dump();
-                else {
-                    error = "values." + key + ": must be a string, number or boolean";
-                    break;
-                }
-            }
-        }
-        if (!error.empty()) {
+        if (!ReadServerDocument(doc.body, script, values, error)) {
             Engine::Debug::LogWarning("Game-analytics remote values: document " + doc.where + " refused: " + error);
             return;
         }
@@ -61,6 +47,33 @@ void GameAnalyticsRemoteSource::Start() {
             Analytics::GameAnalyticsService::SetRemoteConfigs(std::move(values));
         });
     });
+}
+
+bool GameAnalyticsRemoteSource::ReadServerDocument(std::string_view body, FetchScript& script,
+                                                   std::map<std::string, std::string>& values, std::string& error) {
+    values.clear();
+    auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    if (!FetchScript::Read(json, script, error)) return false;
+    auto it = json.find("values");
+    if (it == json.end()) return true;
+    if (!it->is_object()) {
+        error = "values: must be an object";
+        return false;
+    }
+    for (const auto& [key, v] : it->items()) {
+        if (v.is_string()) values[key] = v.get<std::string>();
+        else if (v.is_number() || v.is_boolean()) values[key] = v.dump();
+        else {
+            error = "values." + key + ": must be a string, number or boolean";
+            values.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GameAnalyticsRemoteSource::Started() { return s_started; }

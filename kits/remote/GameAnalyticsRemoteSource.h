@@ -11,6 +11,12 @@
 // Values are kept as text (numbers and booleans as their JSON text). Any result but success,
 // an unreadable document or a failed transfer is logged and leaves the configuration not
 // ready; nothing is retried.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "kits/remote/FetchScript.h"
+
 namespace RemoteKit {
 
 class GameAnalyticsRemoteSource {
@@ -21,6 +27,9 @@ public:
     static void Start();
     static bool Started();
     static void ResetForTests();
+    // The reader of the server document, on its own for tests and fuzzing.
+    static bool ReadServerDocument(std::string_view body, FetchScript& script, std::map<std::string, std::string>& values,
+                                   std::string& error);
 };
 
 }  // namespace RemoteKit

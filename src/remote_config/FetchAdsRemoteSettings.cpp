@@ -1,6 +1,7 @@
 #include "src/remote_config/FetchAdsRemoteSettings.h"
 
 #include "engine/log/Debug.h"
+#include "src/ads/AdsManager.h"
 #include "src/remote_config/AdsRemoteSettings.h"
 
 using RemoteKit::CloudRemoteSettings;
@@ -23,7 +24,7 @@ void FetchAdsRemoteSettings::ParseData(const std::string& data) {
     if (data.size() <= 2) return;
     std::string error;
     if (auto settings = AdsRemoteSettings::FromJson(data, error)) {
-        AdsRemoteSettings::PutInForce(*settings);
+        AdsManager::SetRemoteSettings(*settings);
     } else {
         Engine::Debug::LogWarning("AdsSettings refused (" + error + "); the settings in force stay: " + data);
     }

@@ -5,7 +5,7 @@
 #include "kits/remote/CloudRemoteSettings.h"
 
 // Fetches the ads remote settings from the cloud remote-settings service and puts them in
-// force (AdsRemoteSettings::PutInForce, the state behind AdsManager::RemoteSettings). The ads
+// force (AdsManager::SetRemoteSettings). The ads
 // manager holds it as `RemoteConfig` and calls Initialize once in its start-up sequence.
 //
 //   Initialize()          main thread: subscribes OnFetchCompleted and requests one fetch

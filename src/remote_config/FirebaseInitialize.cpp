@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/log/Debug.h"
 #include "kits/remote/BackendRemoteConfig.h"
+#include "src/analytics/FirebaseManager.h"
 #include "src/game/AppConstants.h"
 #include "src/game/Delegates.h"
 #include "src/game/LevelAssetBuilder.h"
@@ -56,6 +57,7 @@ void FirebaseInitialize::OnDestroy() {
 }
 
 void FirebaseInitialize::GetFireBaseRemortValue() {
+    if (!FirebaseManager::hasInitialized) return;
     const std::map<std::string, std::string> defaults{{"DarkModeTest", "0"}, {"RedVignettEffectTest", "0"}};
     // The continuation runs on the main thread and finds the instance there: this call may come
     // from another thread, and the component may be gone by then.
@@ -134,20 +136,37 @@ void FirebaseInitialize::GetRemoteData() {
     AbTestGameHandler::isAbTestConfigured = true;
 }
 
-void FirebaseInitialize::GetLevelsFromRemote(const std::string& jsonString) {
-    std::string error;
+std::optional<LevelData> FirebaseInitialize::ReadLevelsOrder(const std::string& jsonString,
+                                                             const std::function<bool(int32_t)>& assetExists,
+                                                             std::string& error) {
     std::optional<LevelData> order = LevelData::FromJson(jsonString, error);
-    if (order && order->Level.empty()) error = "the \"Level\" list is empty";
-    if (order && error.empty()) {
-        // The game indexes assets by these numbers: every one must name an authored level.
-        for (int32_t asset : order->Level) {
-            if (asset < 1 || !Engine::Resources::Load<Engine::Prefab>(LevelAssetBuilder::AssetPath(asset))) {
-                error = "level asset " + std::to_string(asset) + " does not exist";
-                break;
-            }
+    if (!order) return std::nullopt;
+    if (order->Level.empty()) {
+        error = "the \"Level\" list is empty";
+        return std::nullopt;
+    }
+    // The game indexes assets by these numbers: every one must name an authored level.
+    for (int32_t asset : order->Level) {
+        if (asset < 1 || !assetExists(asset)) {
+            error = "level asset " + std::to_string(asset) + " does not exist";
+            return std::nullopt;
         }
     }
-    if (!order || !error.empty()) {
+    return order;
+}
+
+void FirebaseInitialize::GetLevelsFromRemote(const std::string& jsonString) {
+    std::string error;
+    // One look per distinct asset number: an order may name the same level many times.
+    std::map<int32_t, bool> known;
+    auto exists = [&known](int32_t asset) {
+        auto it = known.find(asset);
+        if (it == known.end())
+            it = known.emplace(asset, Engine::Resources::Load<Engine::Prefab>(LevelAssetBuilder::AssetPath(asset)) != nullptr).first;
+        return it->second;
+    };
+    std::optional<LevelData> order = ReadLevelsOrder(jsonString, exists, error);
+    if (!order) {
         Engine::Debug::LogWarning("Remote value \"LevelsOrder\" refused (" + error + "): \"" + jsonString +
                                   "\"; the previous level order stays");
         return;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,6 +43,12 @@ public:
     void GetFireBaseRemortValue();
     // Main thread.
     RemoteKit::AsyncResult FetchDataAsync();
+
+    // The reading of a "LevelsOrder" text, on its own for tests and fuzzing: a level order
+    // with at least one entry, each naming an asset that `assetExists`; nothing (and `error`)
+    // otherwise.
+    static std::optional<LevelData> ReadLevelsOrder(const std::string& jsonString,
+                                                    const std::function<bool(int32_t)>& assetExists, std::string& error);
 
     void Awake() override;
     void OnDestroy() override;

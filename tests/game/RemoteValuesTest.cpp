@@ -1,5 +1,8 @@
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
+#include "src/analytics/FirebaseManager.h"
 #include "tests/game/GameFlowFixture.h"
 #include "tests/game/RemoteFixture.h"
 
@@ -18,8 +21,11 @@ protected:
         std::filesystem::create_directories(root / "assets" / "remote");
         WriteLevels(4);
         LevelAssetBuilder::Register();
+        // The analytics back end is up, as after its start-up.
+        FirebaseManager::hasInitialized = true;
     }
     void TearDown() override {
+        FirebaseManager::hasInitialized = false;
         Testing::ResetRemoteServices();
         GameFlowFixture::TearDown();
     }
@@ -230,12 +236,29 @@ TEST_F(RemoteValuesTest, TheEventFollowsTheValuesAndPrecedesTheConfiguredFlag) {
 }
 
 TEST_F(RemoteValuesTest, NoFetchWhileTheBackEndIsDownAndAMissingDocumentIsInvalid) {
-    // No server document at all: the fetch is invalid, nothing applies, nothing is raised.
     CountRaises();
+    Serve(kFull);
+    FirebaseManager::hasInitialized = false;
+    FetchAndApply();
+    EXPECT_EQ(AppConstants::InGameAdTimer, 20);
+    EXPECT_EQ(RemoteKit::MainThreadQueue::PendingCount(), 0);
+    // No server document at all: the fetch is invalid, nothing applies, nothing is raised.
+    FirebaseManager::hasInitialized = true;
+    std::filesystem::remove(root / "assets" / "remote" / "game_values.json");
     FetchAndApply();
     EXPECT_EQ(fetchedRaises, 0);
     EXPECT_FALSE(AbTestGameHandler::isAbTestConfigured);
     EXPECT_EQ(AppConstants::InGameAdTimer, 20);
+}
+
+TEST_F(RemoteValuesTest, TheBackEndsWorkerThreadStartsTheFetch) {
+    Serve(kFull);
+    Remote();
+    // The start-up continuation runs on the back end's own thread, as on a phone.
+    std::thread worker([] { FirebaseInitialize::Instance->GetFireBaseRemortValue(); });
+    worker.join();
+    Frame(3);
+    ExpectFullApplied();
 }
 
 }  // namespace
