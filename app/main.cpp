@@ -53,7 +53,7 @@ int PlayDemo(App::RunOptions options) {
     return App::RunAutoplay(options);
 }
 
-int Play(App::RunOptions options, bool framesGiven) {
+int Play(App::RunOptions options, bool framesGiven, int fpsCap) {
     if (NoDisplayNamed()) {
         std::printf("No display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the headless autoplay demo "
                     "instead.\n");
@@ -68,6 +68,7 @@ int Play(App::RunOptions options, bool framesGiven) {
     window.frames = framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
     if (options.overlay) MonetizationOverlay::SetOpen(true);
+    window.fpsCap = fpsCap;
     const int code = App::RunWindowed(window, [options] {
         App::RegisterGameScenes();
         App::LoadFirstScene(options);
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
                        ->check(App::WholeNumber(0, App::kMaxFrames));
     cli.add_option("--fps", options.fps, "Frames per second of game time in headless runs (default 60)")
         ->check(App::NumberBetween(1, 1000));
+    int fpsCap = 0;
+    cli.add_option("--fps-cap", fpsCap,
+                   "Window: frames per second to pace at instead of the display's refresh rate (for measurements)")
+        ->check(App::WholeNumber(1, 1000));
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings, logs and analytics files");
     auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator")
                      ->check(App::WholeNumber(0, 4294967295LL));
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
     else if (options.headless || !options.replayFile.empty())
         code = App::RunHeadless(options);
     else
-        code = Play(options, frames->count() > 0);
+        code = Play(options, frames->count() > 0, fpsCap);
     // Transfers still running end now: they are bounded by their time limits anyway.
     RemoteKit::RemoteSource::Shutdown();
     // Every value is already on disk; closing folds the store's log back into its file.

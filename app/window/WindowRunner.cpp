@@ -40,6 +40,7 @@ int RunWindowed(const WindowOptions& options, const std::function<void()>& loadF
     loop.screenshotPath = options.screenshot;
     loop.screenshotAfterFrames = options.screenshotAfterFrames;
     loop.logFrameRate = options.logFrameRate;
+    loop.fpsCap = options.fpsCap;
 
     Engine::Sdl::WindowLoop window;
     // The haptics kit logs and records each haptic itself; the window shows it.

@@ -19,6 +19,8 @@ struct WindowOptions {
     std::string renderDriver;
     // Log the frame rate every two seconds.
     bool logFrameRate = false;
+    // Frames per second to pace at instead of the display's rate (0: the display's rate).
+    int fpsCap = 0;
     // Treat SDL's dummy/offscreen video drivers as a display (tests only).
     bool allowHeadlessDriver = false;
 };

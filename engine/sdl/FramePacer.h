@@ -17,6 +17,15 @@ public:
 
     // The frame rate to aim at for Application::targetFrameRate (-1 or 0: the default).
     static int TargetRate(int applicationTarget) { return applicationTarget > 0 ? applicationTarget : kDefaultFrameRate; }
+    // The pace of a window, as a phone paces its screen: at most the display's refresh rate
+    // (`displayHz`, 0 when unknown: 60), and at most the application's target frame rate when
+    // it sets one (a target above the display's rate is not a reason to draw frames nobody
+    // sees). `cap` > 0 overrides both, for measurements.
+    static int PacedRate(int displayHz, int applicationTarget, int cap) {
+        if (cap > 0) return cap;
+        const int display = displayHz > 0 ? displayHz : kDefaultFrameRate;
+        return applicationTarget > 0 && applicationTarget < display ? applicationTarget : display;
+    }
     static double Clamp(double delta) { return delta > kMaxDelta ? kMaxDelta : (delta > 0 ? delta : 0.0); }
 
     // Seconds since the previous call (clamped); the first call returns one frame at `rate`.

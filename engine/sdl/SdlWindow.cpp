@@ -74,6 +74,7 @@ SdlWindow::OpenResult SdlWindow::Open(const WindowConfig& config) {
     m_frame->SetSupersample(config.supersample);
     SDL_GetWindowSize(m_window, &m_width, &m_height);
     SyncScreen();
+    ReadRefreshRate();
     Debug::Log("Window: " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " on " +
                m_videoDriver + ", renderer " + m_rendererName + (m_frame->supersample() > 1 ? ", 2x supersampling" : ""));
     return OpenResult::Ok;
@@ -90,6 +91,17 @@ void SdlWindow::Close() {
     m_hidden = false;
 }
 
+void SdlWindow::ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (m_window && SDL_GetWindowDisplayMode(m_window, &mode) == 0) hz = mode.refresh_rate;
+    if (hz <= 0 && m_window) {
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+    }
+    m_refreshRate = hz > 0 ? hz : 0;
+}
+
 void SdlWindow::SyncScreen() {
     if (!m_renderer) return;
     int w = 0, h = 0;
@@ -104,6 +116,7 @@ void SdlWindow::OnResized(int w, int h) {
     if (cw != w || ch != h) SDL_SetWindowSize(m_window, cw, ch);
     SDL_GetWindowSize(m_window, &m_width, &m_height);
     SyncScreen();
+    ReadRefreshRate();
 }
 
 bool SdlWindow::HandleEvent(const SDL_Event& e) {
@@ -132,6 +145,8 @@ bool SdlWindow::HandleEvent(const SDL_Event& e) {
             }
             SyncScreen();
             break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
         case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;

@@ -49,6 +49,9 @@ public:
     void SyncScreen();
     // Minimised or hidden: nothing to draw.
     bool hidden() const { return m_hidden; }
+    // The refresh rate of the display the window is on, in Hz (0 when SDL does not know it);
+    // read at open and again when the window moves to another display.
+    int refreshRate() const { return m_refreshRate; }
 
     // Draws the frame (not presented yet).
     void Draw();
@@ -68,6 +71,7 @@ public:
 
 private:
     void OnResized(int w, int h);
+    void ReadRefreshRate();
 
     WindowConfig m_config;
     SDL_Window* m_window = nullptr;
@@ -76,6 +80,7 @@ private:
     bool m_videoStarted = false;
     bool m_hidden = false;
     int m_width = 0, m_height = 0;
+    int m_refreshRate = 0;
     std::string m_rendererName, m_videoDriver;
 };
 

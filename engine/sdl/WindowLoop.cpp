@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +87,9 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
     int64_t reportFrames = 0;
     int result = kExitOk;
 
+    Clock::time_point lastStart{};
     while (!Application::IsQuitRequested()) {
+        const Clock::time_point frameStart = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (m_window.HandleEvent(e)) {
@@ -97,7 +100,10 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
         }
         if (Application::IsQuitRequested()) break;
 
-        const int rate = m_window.hidden() ? kHiddenRate : FramePacer::TargetRate(Application::targetFrameRate());
+        const int rate = m_window.hidden() ? kHiddenRate
+                                           : FramePacer::PacedRate(m_window.refreshRate(),
+                                                                   Application::targetFrameRate(), options.fpsCap);
+        m_figures.pace = rate;
         rt.Step(m_pacer.NextDelta(rate));
         m_audio->Update();
         ++m_figures.frames;
@@ -111,16 +117,26 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
             m_window.Present();
             ++m_figures.framesDrawn;
             Clock::time_point now = Clock::now();
+            const double workMs = std::chrono::duration<double, std::milli>(now - frameStart).count();
             if (m_figures.framesDrawn == 1) {
                 firstFrame = lastReport = now;
                 m_figures.firstFrameMs = MillisecondsSinceProcessStart();
-                char line[160];
+                m_figures.firstDrawMs = workMs;
+                const double before = m_figures.firstFrameMs - m_figures.windowMs - m_figures.soundMs -
+                                      m_figures.firstSceneMs - m_figures.firstDrawMs;
+                char line[256];
                 std::snprintf(line, sizeof line,
-                              "Window: first frame on screen %.0f ms after the process started (window %.0f ms, "
-                              "sound %.0f ms, first scene %.0f ms)",
-                              m_figures.firstFrameMs, m_figures.windowMs, m_figures.soundMs, m_figures.firstSceneMs);
+                              "Window: first frame on screen %.0f ms after the process started (before the window "
+                              "%.0f ms, window %.0f ms, sound %.0f ms, first scene %.0f ms, first frame %.0f ms)",
+                              m_figures.firstFrameMs, before, m_figures.windowMs, m_figures.soundMs,
+                              m_figures.firstSceneMs, m_figures.firstDrawMs);
                 Debug::Log(line);
+            } else {
+                // The first frame pays for start-up work (textures, glyphs); it is reported above.
+                m_figures.work.Add(workMs);
+                m_figures.intervals.Add(std::chrono::duration<double, std::milli>(frameStart - lastStart).count());
             }
+            lastStart = frameStart;
             m_figures.seconds = std::chrono::duration<double>(now - firstFrame).count();
             ++reportFrames;
             double since = std::chrono::duration<double>(now - lastReport).count();
@@ -137,6 +153,17 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
         m_pacer.WaitForNextFrame(rate);
     }
 
+    if (m_figures.work.count() > 0) {
+        char line[400];
+        const double period = 1000.0 / double(std::max(m_figures.pace, 1));
+        std::snprintf(line, sizeof line,
+                      "Window: %lld frames drawn in %.1f s, paced at %d per second (display %d Hz, target %d, cap %d); "
+                      "frame work %s; between frames %s",
+                      static_cast<long long>(m_figures.framesDrawn), m_figures.seconds, m_figures.pace,
+                      m_window.refreshRate(), Application::targetFrameRate(), options.fpsCap,
+                      m_figures.work.Summary(1000.0 / 60.0).c_str(), m_figures.intervals.Summary(period * 1.5).c_str());
+        Debug::Log(line);
+    }
     Application::SetURLOpener(nullptr);
     if (AudioDevice::Current() == m_audio.get() || !AudioDevice::Current()) AudioDevice::SetCurrent(nullptr);
     m_audio->Close();

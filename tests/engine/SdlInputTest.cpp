@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/sdl/FramePacer.h"
+#include "engine/sdl/FrameTimes.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/ui/Canvas.h"
@@ -286,6 +287,39 @@ TEST(SdlFramePacer, DeltasAreClampedAndTheDefaultRateIsSixty) {
     EXPECT_DOUBLE_EQ(FramePacer::Clamp(0.004), 0.004);
     FramePacer pacer;
     EXPECT_DOUBLE_EQ(pacer.NextDelta(250), 1.0 / 250) << "the first frame is one frame long";
+}
+
+TEST(SdlFramePacer, TheWindowPacesAtTheDisplayRateAtMostTheTarget) {
+    using Engine::Sdl::FramePacer;
+    struct Case {
+        int display, target, cap, want;
+    } cases[] = {
+        {60, 250, 0, 60},    // the shake effect's 250 is a bound, not a pace
+        {144, 250, 0, 144},  // a faster display is used
+        {0, 250, 0, 60},     // display rate unknown: 60
+        {0, -1, 0, 60},      // no target either
+        {120, 30, 0, 30},    // a lower target slows the window down
+        {60, 250, 240, 240}, // --fps-cap overrides both
+        {60, -1, 20, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramePacer::PacedRate(c.display, c.target, c.cap), c.want)
+            << "display " << c.display << ", target " << c.target << ", cap " << c.cap;
+}
+
+TEST(SdlFrameTimes, MedianPercentilesWorstAndLateFrames) {
+    Engine::Sdl::FrameTimes t;
+    EXPECT_EQ(t.median(), 0.0) << "empty";
+    for (int i = 0; i < 98; ++i) t.Add(2.0 + 0.01 * i);  // 2.00 .. 2.97 ms
+    t.Add(17.5);
+    t.Add(250.0);  // beyond the histogram: kept as the worst
+    EXPECT_EQ(t.count(), 100);
+    EXPECT_NEAR(t.median(), 2.5, 0.1 + 1e-9);
+    EXPECT_NEAR(t.Percentile(0.99), 17.6, 1e-9) << "the 99th of 100 frames, at its bin's upper edge";
+    EXPECT_DOUBLE_EQ(t.worst(), 250.0);
+    EXPECT_EQ(t.Over(1000.0 / 60.0), 2);
+    EXPECT_EQ(t.Over(3.0), 2) << "2.97 is not over 3";
+    EXPECT_EQ(t.Summary(16.7), "median 2.5 ms, p99 17.6 ms, worst 250.0 ms, 2 over 16.7 ms");
 }
 
 }  // namespace
