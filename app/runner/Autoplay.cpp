@@ -1,12 +1,21 @@
 #include "app/runner/Autoplay.h"
 
+#include <array>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/levels/LevelGeometry.h"
 #include "app/levels/StrokeSolver.h"
 #include "app/runner/EventsRecorder.h"
 #include "app/scenes/GameplayScene.h"
+#include "app/scenes/LoadingScene.h"
+#include "kits/ad_screen/AdScreen.h"
+#include "kits/mediation_ads/MediationSdk.h"
+#include "kits/primary_ads/PrimaryAdsSdk.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -62,6 +71,81 @@ void DismissDialogs(double dt) {
     }
 }
 
+
+// The full-screen ads a player meets, by format, as the networks' journals record them.
+struct AdCounts {
+    static constexpr std::array<const char*, 3> kFormats{"Interstitial", "Rewarded", "AppOpen"};
+    static constexpr std::array<const char*, 3> kLabels{"interstitial", "rewarded", "app-open"};
+    std::array<int, 3> shown{};
+
+    // Every "show" line of both journals so far.
+    static AdCounts Read() {
+        AdCounts c;
+        for (const char* journal : {PrimaryAds::PrimaryAdsSdk::kJournal, MediationAds::MediationSdk::kJournal}) {
+            std::ifstream in(Engine::Application::persistentDataPath() + "/" + journal);
+            for (std::string line; std::getline(in, line);) {
+                const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+                if (!j.is_object() || j.value("event", "") != "show") continue;
+                for (size_t i = 0; i < kFormats.size(); ++i)
+                    if (j.value("format", "") == kFormats[i]) ++c.shown[i];
+            }
+        }
+        return c;
+    }
+    AdCounts operator-(const AdCounts& o) const {
+        AdCounts d;
+        for (size_t i = 0; i < shown.size(); ++i) d.shown[i] = shown[i] - o.shown[i];
+        return d;
+    }
+    // "interstitial 1, app-open 1", or "none".
+    std::string Text() const {
+        std::string out;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == 0) continue;
+            if (!out.empty()) out += ", ";
+            out += std::string(kLabels[i]) + " " + std::to_string(shown[i]);
+        }
+        return out.empty() ? "none" : out;
+    }
+    // Every format, zeros included, for the summary.
+    std::string Summary() const {
+        std::string out;
+        for (size_t i = 0; i < shown.size(); ++i)
+            out += std::string(i ? ", " : "") + kLabels[i] + " " + std::to_string(shown[i]);
+        return out;
+    }
+};
+
+// A tap at a point of the screen (engine screen coordinates), as a player's finger.
+void TapAt(Engine::Vector2 at, double dt) {
+    Engine::Input::QueueFingerDown(0, at);
+    Engine::Runtime::Get().Step(dt);
+    Engine::Input::QueueFingerUp(0, at);
+    Engine::Runtime::Get().Step(dt);
+}
+
+// While a full-screen ad covers the game: wait for its close button and tap it, as a player
+// does. Gives up (false) after `limitSeconds` of real time with an ad still up.
+bool CloseFullScreenAds(double dt, double limitSeconds = 60) {
+    Engine::Runtime& rt = Engine::Runtime::Get();
+    const double until = rt.realtimeSinceStartup() + limitSeconds;
+    while (AdKit::AdScreen::FullScreenShowing()) {
+        if (rt.realtimeSinceStartup() > until) return false;
+        Engine::Rect close;
+        if (AdKit::AdScreen::CloseButtonRect(close))
+            TapAt(close.Center(), dt);
+        else
+            rt.Step(dt);
+    }
+    return true;
+}
+
+// "Levels/Level 7" → "7".
+std::string AssetNumber(const std::string& path) {
+    const size_t space = path.find_last_of(' ');
+    return space == std::string::npos ? path : path.substr(space + 1);
+}
+
 }  // namespace
 
 int RunAutoplay(const RunOptions& options) {
@@ -84,16 +168,25 @@ int RunAutoplay(const RunOptions& options) {
     Delegates::OnLevelCompleteEvent.Add([&] { ++completes; });
     Delegates::OnLevelFailedEvent.Add([&] { ++failures; });
 
-    const SceneSettings settings = SceneSettings::Load();
-    GameplayScene::Register(settings);
+    // The whole game, as a player starts it: the splash starts the ads layer, then the
+    // Gameplay scene loads. The player taps full-screen ads closed; none closes by itself.
+    RegisterGameScenes();
+    AdKit::AdScreen::SetInteractive(true);
     Engine::Runtime& rt = Engine::Runtime::Get();
-    rt.LoadSceneNow(GameplayScene::kBuildIndex);
+    rt.LoadSceneNow(LoadingScene::kBuildIndex);
 
     const double dt = 1.0 / options.fps;
+    for (int i = 0; i < int(60 * options.fps) && rt.activeScene().buildIndex != GameplayScene::kBuildIndex; ++i) {
+        rt.Step(dt);
+        CloseFullScreenAds(dt);
+    }
     std::map<std::string, LevelTool::SolvedStroke> solved;
     int won = 0, lost = 0;
-    rt.Step(dt);  // the first frame: the level is instantiated and starts
+    const AdCounts adsAtStart = AdCounts::Read();
+    AdCounts adsBefore = adsAtStart;
+    rt.Step(dt);  // the level is instantiated and starts
     while (!Engine::Application::IsQuitRequested()) {
+        CloseFullScreenAds(dt);
         DismissDialogs(dt);
         GameManager* gm = GameManager::Instance.Get();
         const int level = GameManager::currentLevelIndex;
@@ -129,13 +222,12 @@ int RunAutoplay(const RunOptions& options) {
         rt.Step(dt);
         // The win is announced 0.2 s after the last segment is complete.
         for (int i = 0; i < int(options.fps) && completes == completesBefore; ++i) rt.Step(dt);
-        if (completes > completesBefore && failures == failuresBefore) {
-            std::printf("LEVEL %d complete at %.1f s\n", level, rt.time());
+        const bool levelWon = completes > completesBefore && failures == failuresBefore;
+        const double endedAt = rt.time();
+        if (levelWon)
             ++won;
-        } else {
-            std::printf("LEVEL %d failed at %.1f s\n", level, rt.time());
+        else
             ++lost;
-        }
         // The next-level button appears 0.8 s after the win; a lost level is skipped past.
         UiManager* ui = UiManager::instance.Get();
         for (int i = 0; i < int(options.fps) && ui && ui->nextBtn && !ui->nextBtn->activeInHierarchy(); ++i) rt.Step(dt);
@@ -147,10 +239,17 @@ int RunAutoplay(const RunOptions& options) {
             rt.Step(dt);
         }
         for (int i = 0; i < 30 && GameManager::currentLevelIndex == level; ++i) rt.Step(dt);
+        // The next-level interstitial, if one came, is closed before the line is written.
+        CloseFullScreenAds(dt);
+        const AdCounts adsNow = AdCounts::Read();
+        std::printf("LEVEL %d (asset %s) %s at %.1f s, ads: %s\n", level, AssetNumber(info->assetPath).c_str(),
+                    levelWon ? "complete" : "failed", endedAt, (adsNow - adsBefore).Text().c_str());
+        adsBefore = adsNow;
         // The next level is stored now, so a later run carries on from there.
         if (level >= last) break;
     }
-    std::printf("autoplay: %d of %d levels won, game time %.1f s\n", won, won + lost, rt.time());
+    std::printf("autoplay: %d of %d levels won, game time %.1f s, ads: %s\n", won, won + lost, rt.time(),
+                (AdCounts::Read() - adsAtStart).Summary().c_str());
     Engine::PlayerPrefs::Save();
     return lost == 0 && won > 0 ? 0 : 1;
 }

@@ -17,6 +17,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "kits/ad_screen/AdScreen.h"
 #include "kits/analytics/AttributionService.h"
+#include "kits/consent/ConsentInformation.h"
+#include "kits/consent/ConsentProfile.h"
 #include "kits/analytics/GameAnalyticsService.h"
 #include "kits/analytics/InsightsService.h"
 #include "kits/mediation_ads/MediationSdk.h"
@@ -95,6 +97,7 @@ protected:
     }
     void TearDown() override {
         Engine::Runtime::Reset();
+        ConsentKit::ConsentInformation::ResetToDefaults();
         PrimaryAds::PrimaryAdsSdk::Shutdown();
         MediationAds::MediationSdk::Shutdown();
         AdKit::AdScreen::Reset();
@@ -114,6 +117,10 @@ protected:
     void Profile(const std::string& text) {
         std::string error;
         ASSERT_TRUE(Services::ServicesProfile::LoadText(text, error, "test profile")) << error;
+        // The consent kit takes its section when configured, as the program does at start.
+        ConsentKit::ConsentProfile consent;
+        ASSERT_TRUE(ConsentKit::ConsentProfile::Read(Services::ServicesProfile::Section("consent"), consent, error)) << error;
+        ConsentKit::ConsentInformation::Configure(consent);
     }
     void Remote(const AdsRemoteSettings& remote) { AdsRemoteSettings::PutInForce(remote); }
 
