@@ -12,6 +12,9 @@
 #include "src/ads/AdsManager.h"
 #include "src/ads/FirstAdLaunchTimer.h"
 #include "src/ads/TestAds.h"
+#include "src/remote_config/InitializeCloudServices.h"
+#include "kits/remote/CloudServicesCore.h"
+#include "kits/remote/GameAnalyticsRemoteSource.h"
 
 using Engine::GameObject;
 using namespace HudWidgets;
@@ -19,12 +22,27 @@ using namespace HudWidgets;
 namespace {
 
 // Started on its own, the scene starts what the splash would have: the policy flag and the
-// ads networks. Reached from the game, the networks run already.
+// ads networks, once the remote services core is up (the ads remote settings are fetched
+// through it), or after a few seconds without it. Reached from the game, the networks run
+// already.
 class AdsTestStartup : public Engine::Component {
 public:
     void Start() override {
         AdsManager* ads = AdsManager::Instance.Get();
         if (!ads || ads->Initialized) return;
+        StartCoroutine(StartNetworks());
+    }
+
+private:
+    Engine::Coroutine StartNetworks() {
+        const double giveUpAt = Engine::Runtime::Get().realtimeSinceStartup() + 5.0;
+        Engine::WaitUntil coreUp([giveUpAt] {
+            return RemoteKit::CloudServicesCore::State() == RemoteKit::ServicesInitializationState::Initialized ||
+                   Engine::Runtime::Get().realtimeSinceStartup() >= giveUpAt;
+        });
+        co_await coreUp;
+        AdsManager* ads = AdsManager::Instance.Get();
+        if (!ads || ads->Initialized) co_return;
         Engine::PlayerPrefs::SetInt("PrivacyPolicy", 1);
         ads->Initialize_AdNetworks();
     }
@@ -37,8 +55,14 @@ void AdsTestScene::Register(const SceneSettings& settings) {
 }
 
 void AdsTestScene::Build(const SceneSettings& settings) {
+    // Without the Loading scene before it, the remote services core is not up yet either.
+    const bool onItsOwn = !AdsManager::Instance;
     GameplayScene::EnsureServices(settings);
     LevelScene::BuildCameraAndEvents(settings);
+    if (onItsOwn) {
+        GameObject::Create("InitializeCloudServices")->AddComponent<InitializeCloudServices>();
+        RemoteKit::GameAnalyticsRemoteSource::Start();
+    }
     GameObject::Create("AdsTestStartup")->AddComponent<AdsTestStartup>();
     // The interstitial button is paced as the game's requests are: the first-ad cool-down
     // runs from the scene's start.
