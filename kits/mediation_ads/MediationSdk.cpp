@@ -30,6 +30,8 @@ using Fields = Services::Journal::Fields;
 
 constexpr uint64_t kSeedSalt = 0x4D45444941544Eull;  // this kit's own random stream
 constexpr const char* kNetworkName = "Mediation network";
+// A banner's ad counts its impression once it has been on screen this long without a break.
+constexpr double kViewableSeconds = 1.0;
 
 // ------------------------------------------------------------------------ [1] the state
 
@@ -44,6 +46,7 @@ struct Banner {
     bool autoRefresh = false;
     bool adaptive = false;
     bool impressionDone = false;
+    uint64_t screenSeq = 0;  // bumped whenever the banner comes on or goes off screen
     bool testAd = false;
     float widthDp = -1;  // -1: the screen's width
     Engine::Color background = Engine::Color::Black();
@@ -284,17 +287,23 @@ void ScheduleRefresh(const std::shared_ptr<Banner>& b) {
     });
 }
 
-// A freshly loaded banner on screen counts its impression and pays once (kit lock held).
-void CountImpressionIfShown(const std::shared_ptr<Banner>& b) {
-    if (b->destroyed || !b->visible || !b->loaded || b->impressionDone) return;
-    b->impressionDone = true;
-    const uint64_t seq = b->loadSeq;
-    Post(0, [b, seq] {
+bool OnScreen(const Banner& b) { return !b.destroyed && b.visible && b.loaded; }
+
+// Applies a change of the banner's state to the screen, and starts the viewability clock
+// when a fresh ad has come on screen (kit lock held). `wasOnScreen` is OnScreen before.
+void Refresh(const std::shared_ptr<Banner>& b, bool wasOnScreen, bool freshAd = false) {
+    const bool onScreen = OnScreen(*b);
+    if (onScreen != wasOnScreen || freshAd) ++b->screenSeq;
+    AdKit::AdScreen::UpdateSlot(b->slot, LookOf(*b));
+    if (!onScreen || b->impressionDone || (onScreen == wasOnScreen && !freshAd)) return;
+    const uint64_t load = b->loadSeq, screen = b->screenSeq;
+    Post(kViewableSeconds, [b, load, screen] {
         AdInfo info;
         bool verbose;
         {
             std::lock_guard lock(K().mutex);
-            if (b->destroyed || b->loadSeq != seq) return;
+            if (!OnScreen(*b) || b->loadSeq != load || b->screenSeq != screen || b->impressionDone) return;
+            b->impressionDone = true;
             info = b->info;
             verbose = K().verbose;
         }
@@ -314,6 +323,7 @@ void StartBannerLoad(const std::shared_ptr<Banner>& b) {
         {
             std::lock_guard lock(K().mutex);
             if (b->destroyed || b->loadSeq != seq) return;
+            const bool was = OnScreen(*b);
             b->loading = false;
             b->loaded = a.filled;
             if (a.filled) {
@@ -321,7 +331,7 @@ void StartBannerLoad(const std::shared_ptr<Banner>& b) {
                 b->testAd = a.testAd;
                 b->impressionDone = false;
             }
-            AdKit::AdScreen::UpdateSlot(b->slot, LookOf(*b));
+            Refresh(b, was, a.filled);
             verbose = K().verbose;
         }
         CompleteLoadLine(Format::Banner, b->unit, a, verbose);
@@ -330,7 +340,6 @@ void StartBannerLoad(const std::shared_ptr<Banner>& b) {
         else
             MediationSdk::BannerEvents::OnAdLoadFailedEvent().Raise(b->unit, a.error);
         std::lock_guard lock(K().mutex);
-        CountImpressionIfShown(b);
         ScheduleRefresh(b);
     });
 }
@@ -638,19 +647,20 @@ void MediationSdk::ShowBanner(const std::string& adUnitId) {
     std::lock_guard lock(K().mutex);
     auto b = FindBanner(adUnitId);
     if (!b) return;
+    const bool was = OnScreen(*b);
     b->visible = true;
     WriteLine(AdLine("banner_show", Format::Banner, adUnitId), K().verbose);
-    AdKit::AdScreen::UpdateSlot(b->slot, LookOf(*b));
-    CountImpressionIfShown(b);
+    Refresh(b, was);
 }
 
 void MediationSdk::HideBanner(const std::string& adUnitId) {
     std::lock_guard lock(K().mutex);
     auto b = FindBanner(adUnitId);
     if (!b) return;
+    const bool was = OnScreen(*b);
     b->visible = false;
     WriteLine(AdLine("banner_hide", Format::Banner, adUnitId), K().verbose);
-    AdKit::AdScreen::UpdateSlot(b->slot, LookOf(*b));
+    Refresh(b, was);
 }
 
 void MediationSdk::DestroyBanner(const std::string& adUnitId) {

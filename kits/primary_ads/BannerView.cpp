@@ -36,25 +36,29 @@ AdKit::AdScreen::SlotLook LookOf(const BannerState& s) {
     return look;
 }
 
-// A freshly loaded ad that is on screen counts its impression once, raised on the kit's
-// thread after whatever the caller raises now (KitMutex held).
-void CountImpressionIfShown(const std::shared_ptr<BannerState>& s) {
-    if (s->destroyed || !s->visible || !s->loaded || s->impressionDone) return;
-    s->impressionDone = true;
-    const uint64_t seq = s->loadSeq;
-    auto raise = [s, seq] {
+bool OnScreen(const BannerState& s) { return !s.destroyed && s.visible && s.loaded; }
+
+// Applies a change of the view's state to the screen, and starts the viewability clock when
+// a fresh ad has come on screen (KitMutex held). `wasOnScreen` is OnScreen before the change.
+void Refresh(const std::shared_ptr<BannerState>& s, bool wasOnScreen, bool freshAd = false) {
+    const bool onScreen = OnScreen(*s);
+    if (onScreen != wasOnScreen || freshAd) ++s->screenSeq;
+    AdKit::AdScreen::UpdateSlot(s->slot, LookOf(*s));
+    if (!onScreen || s->impressionDone || (onScreen == wasOnScreen && !freshAd)) return;
+    const uint64_t load = s->loadSeq, screen = s->screenSeq;
+    detail::Post(detail::kViewableSeconds, [s, load, screen] {
         AdValue value;
         {
             std::lock_guard lock(KitMutex());
-            if (s->destroyed || s->loadSeq != seq) return;
+            if (!OnScreen(*s) || s->loadSeq != load || s->screenSeq != screen || s->impressionDone) return;
+            s->impressionDone = true;
             value = s->value;
         }
         detail::Write(detail::AdLine("impression", s->format, s->unit));
         detail::Write(detail::PaidLine(s->format, s->unit, value));
         detail::Deliver([s] { s->impressionEvent.Raise(); });
         detail::Deliver([s, value] { s->paidEvent.Raise(value); });
-    };
-    detail::Post(0, std::move(raise));
+    });
 }
 
 }  // namespace
@@ -88,13 +92,14 @@ void BannerView::LoadAd(const AdRequest& request) {
         {
             std::lock_guard l(KitMutex());
             if (s->destroyed || s->loadSeq != seq) return;  // destroyed, or a newer load replaced it
+            const bool was = OnScreen(*s);
             s->loaded = outcome.filled;
             s->testAd = outcome.testAd;
             if (outcome.filled) {
                 s->value = outcome.value;
                 s->impressionDone = false;
             }
-            AdKit::AdScreen::UpdateSlot(s->slot, LookOf(*s));
+            Refresh(s, was, outcome.filled);
         }
         if (!outcome.filled) {
             detail::Write(detail::ErrorLine("load_failed", s->format, s->unit, outcome.error));
@@ -103,26 +108,25 @@ void BannerView::LoadAd(const AdRequest& request) {
         }
         detail::Write(detail::AdLine("loaded", s->format, s->unit));
         detail::Deliver([s] { s->loadedEvent.Raise(); });
-        std::lock_guard l(KitMutex());
-        CountImpressionIfShown(s);
     });
 }
 
 void BannerView::Show() {
     std::lock_guard lock(KitMutex());
     if (m_state->destroyed) return;
+    const bool was = OnScreen(*m_state);
     m_state->visible = true;
     detail::Write(detail::AdLine("banner_show", m_state->format, m_state->unit));
-    AdKit::AdScreen::UpdateSlot(m_state->slot, LookOf(*m_state));
-    CountImpressionIfShown(m_state);
+    Refresh(m_state, was);
 }
 
 void BannerView::Hide() {
     std::lock_guard lock(KitMutex());
     if (m_state->destroyed) return;
+    const bool was = OnScreen(*m_state);
     m_state->visible = false;
     detail::Write(detail::AdLine("banner_hide", m_state->format, m_state->unit));
-    AdKit::AdScreen::UpdateSlot(m_state->slot, LookOf(*m_state));
+    Refresh(m_state, was);
 }
 
 void BannerView::Destroy() {

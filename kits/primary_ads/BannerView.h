@@ -14,7 +14,8 @@ struct BannerState;
 // A new view is visible: it appears as soon as an ad has loaded into it, unless Hide() was
 // called. Show and Hide only change what is drawn (journalled as banner_show and
 // banner_hide); the loaded ad stays. Each ad that loads counts one impression (with its paid
-// event) the first time it is on screen. Destroy removes it for good (banner_destroy); the
+// event) once it has been on screen for a second without a break, so a view hidden in the
+// frame it loaded in earns nothing. Destroy removes it for good (banner_destroy); the
 // destructor destroys too. Main thread; events as PrimaryAdsSdk.h says.
 class BannerView {
 public:

@@ -23,6 +23,7 @@ struct BannerState {
     bool visible = true;  // a new view shows its ad as soon as it has one
     bool loaded = false;
     bool impressionDone = false;  // the loaded ad has been counted once on screen
+    uint64_t screenSeq = 0;       // bumped whenever the view comes on or goes off screen
     bool testAd = false;
     uint64_t loadSeq = 0;
     AdValue value;
@@ -54,6 +55,9 @@ struct FullScreenState {
 };
 
 constexpr const char* kNetworkName = "Primary network";
+// A banner's ad counts its impression once it has been on screen this long without a break,
+// so a view hidden in the frame it loaded in earns nothing.
+constexpr double kViewableSeconds = 1.0;
 
 // Every banner view alive, so that a shutdown can take them off the screen (KitMutex held).
 void TrackBanner(const std::shared_ptr<BannerState>& banner);

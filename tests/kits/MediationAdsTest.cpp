@@ -111,8 +111,10 @@ TEST_F(MediationAdsThreadTest, ABannerRefreshesItselfRaisingLoadedEachTimeUntilD
     EXPECT_EQ(paid.load(), 0) << "created hidden: no impression yet";
     MediationSdk::ShowBanner("banner");
     Frame();
+    EXPECT_EQ(paid.load(), 0) << "not on screen for a second yet";
+    Seconds(1);
     EXPECT_EQ(paid.load(), 1);
-    Seconds(10.5);  // hidden or shown, each refresh loads again
+    Seconds(11);  // hidden or shown, each refresh loads again
     EXPECT_EQ(loads.load(), 2);
     EXPECT_EQ(paid.load(), 2);
     MediationSdk::HideBanner("banner");

@@ -348,16 +348,27 @@ TEST_F(PrimaryAdsThreadTest, BannerViewsShowWhenLoadedUnlessHiddenAndCountOneImp
     mrec.LoadAd(AdRequest());
     Seconds(0.5);
     Frame();
-    EXPECT_EQ(r.Names(), (std::vector<std::string>{"banner loaded", "mrec loaded", "banner impression"}));
+    EXPECT_EQ(r.Names(), (std::vector<std::string>{"banner loaded", "mrec loaded"}));
+    Seconds(1);  // an ad counts once it has been on screen for a second
+    EXPECT_EQ(r.Names().back(), "banner impression");
+    auto mrecImpressions = [&] {
+        std::lock_guard lock(r.m);
+        return std::count(r.names.begin(), r.names.end(), "mrec impression");
+    };
     mrec.Show();
+    Seconds(0.5);
     mrec.Hide();
+    Seconds(1);
+    EXPECT_EQ(mrecImpressions(), 0) << "half a second on screen earns nothing";
     mrec.Show();
-    Frame(2);
-    EXPECT_EQ(r.Names().back(), "mrec impression");
-    EXPECT_EQ(std::count(r.names.begin(), r.names.end(), "mrec impression"), 1);
+    mrec.Show();
+    Seconds(1.05);
+    EXPECT_EQ(mrecImpressions(), 1);
+    Seconds(3);
+    EXPECT_EQ(mrecImpressions(), 1) << "one impression per loaded ad";
     EXPECT_EQ(Events(PrimaryAdsSdk::kJournal, "MREC"),
               (std::vector<std::string>{"banner_hide", "load", "loaded", "banner_show", "banner_hide", "banner_show",
-                                        "impression", "paid"}));
+                                        "banner_show", "impression", "paid"}));
     auto lines = Journal(PrimaryAdsSdk::kJournal);
     for (const auto& l : lines)
         if (l["event"] == "paid" && l["format"] == "Banner") {
