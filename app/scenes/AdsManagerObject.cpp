@@ -101,6 +101,7 @@ AdsManagerSettings AdsManagerSettings::Parse(const std::string& text) {
     }
     ReadPosition(ads, "bannerPos", s.bannerPos);
     ReadPosition(ads, "mrecPos", s.mrecPos);
+    ReadPosition(ads, "gameplayMrecPos", s.gameplayMrecPos);
     return s;
 }
 

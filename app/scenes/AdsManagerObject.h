@@ -22,6 +22,9 @@ struct AdsManagerSettings {
     AdsManager::BannerWidth bannerSize = AdsManager::BannerWidth::Full;
     PrimaryAds::AdPosition bannerPos = PrimaryAds::AdPosition::Bottom;
     PrimaryAds::AdPosition mrecPos = PrimaryAds::AdPosition::BottomLeft;
+    // Where the game scene wants the MREC: on the level-complete screen it must leave the next
+    // button free (a bottom-left MREC covers it). The Gameplay scene moves it there.
+    PrimaryAds::AdPosition gameplayMrecPos = PrimaryAds::AdPosition::Center;
 
     static AdsManagerSettings Load();
     static AdsManagerSettings Parse(const std::string& text);

@@ -50,6 +50,7 @@ void GameplayScene::Build(const SceneSettings& settings) {
     gm->startingLevel = settings.startingLevel;
     HudCanvas::Build(settings, *gm, common.camera);
     AdsOverlays::BuildVeil();
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->RepositionMREC(AdsManagerSettings::Load().gameplayMrecPos);
     AdsOverlays::BuildStandby();
     InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera);
     // After the game manager and the HUD: a theme switch needs the level and the HUD.

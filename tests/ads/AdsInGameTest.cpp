@@ -62,8 +62,8 @@ protected:
         s.maxInterstitial = "med/interstitial";
         s.maxRewarded = "med/rewarded";
         s.maxAppopen = "med/appopen";
-        // As the shipped settings place it: clear of the next button.
-        s.mrecPos = PrimaryAds::AdPosition::Center;
+        // Where the game scene puts it: clear of the next button.
+        s.mrecPos = s.gameplayMrecPos;
         AdsManagerObject::Apply(s, *ads);
         ads->Admob->ShowAppOpenOnLoad = false;
         ads->Applovin->ShowAppOpenOnLoad = false;
