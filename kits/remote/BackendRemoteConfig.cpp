@@ -36,7 +36,22 @@ struct State {
     int64_t fetchMs = 0;
     ConfigInfo info;
     int inFlight = 0;
+    uint64_t world = 0;
 };
+
+// Caller holds the lock. A new engine world starts from nothing in memory, as a new process.
+void SyncWorld(State& s, uint64_t world) {
+    if (s.world == world) return;
+    s.world = world;
+    s.loaded = false;
+    s.defaults.clear();
+    s.active.clear();
+    s.activeFetchMs = 0;
+    s.fetched.reset();
+    s.fetchMs = 0;
+    s.info = ConfigInfo{};
+    s.inFlight = 0;
+}
 
 State& S() {
     static State* s = new State;  // never destroyed: a transfer may end during exit
@@ -223,6 +238,7 @@ AsyncResult BackendRemoteConfig::SetDefaultsAsync(const std::map<std::string, st
     State& s = S();
     {
         std::lock_guard<std::mutex> g(s.lock);
+        SyncWorld(s, MainThreadQueue::LastWorld());
         s.defaults = defaults;
     }
     AsyncResult r;
@@ -231,11 +247,12 @@ AsyncResult BackendRemoteConfig::SetDefaultsAsync(const std::map<std::string, st
 }
 
 AsyncResult BackendRemoteConfig::FetchAsync(double minimumCacheAgeSeconds) {
-    MainThreadQueue::Attach();
+    const uint64_t world = MainThreadQueue::CurrentWorld();
     State& s = S();
     AsyncResult r;
     {
         std::lock_guard<std::mutex> g(s.lock);
+        SyncWorld(s, world);
         LoadCache(s);
         const int64_t ageMs = ToMs(std::chrono::system_clock::now()) - s.fetchMs;
         if (minimumCacheAgeSeconds > 0 && s.fetched && ageMs >= 0 && double(ageMs) < minimumCacheAgeSeconds * 1000.0) {
@@ -247,21 +264,25 @@ AsyncResult BackendRemoteConfig::FetchAsync(double minimumCacheAgeSeconds) {
         ++s.inFlight;
         s.info.lastFetchStatus = LastFetchStatus::Pending;
     }
-    RemoteSource::Fetch(DocumentName, [r](FetchedDocument doc) {
+    RemoteSource::Fetch(DocumentName, [r, world](FetchedDocument doc) {
         Outcome o = Interpret(doc);
         // A server that never answers: the call stays pending for the rest of the run.
         if (o.result == ScriptedResult::Never) return;
-        MainThreadQueue::Post(o.after, [o = std::move(o), r] { Finish(o, r); });
+        MainThreadQueue::Post(o.after, [o = std::move(o), r, world] {
+            // A transfer of an earlier world (a runtime reset) has no one left to tell.
+            if (MainThreadQueue::LastWorld() == world) Finish(o, r);
+        });
     });
     return r;
 }
 
 AsyncResult BackendRemoteConfig::ActivateAsync() {
-    MainThreadQueue::Attach();
+    const uint64_t world = MainThreadQueue::CurrentWorld();
     State& s = S();
     bool changed = false;
     {
         std::lock_guard<std::mutex> g(s.lock);
+        SyncWorld(s, world);
         LoadCache(s);
         if (s.fetched && (s.fetchMs != s.activeFetchMs || s.active != *s.fetched)) {
             s.active = *s.fetched;
@@ -276,15 +297,19 @@ AsyncResult BackendRemoteConfig::ActivateAsync() {
 }
 
 ConfigInfo BackendRemoteConfig::Info() {
+    const uint64_t world = MainThreadQueue::CurrentWorld();
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
+    SyncWorld(s, world);
     LoadCache(s);
     return s.info;
 }
 
 ConfigValue BackendRemoteConfig::GetValue(const std::string& key) {
+    const uint64_t world = MainThreadQueue::CurrentWorld();
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
+    SyncWorld(s, world);
     LoadCache(s);
     if (auto it = s.active.find(key); it != s.active.end()) return {it->second, ValueSource::RemoteValue};
     if (auto it = s.defaults.find(key); it != s.defaults.end()) return {it->second, ValueSource::DefaultValue};

@@ -16,6 +16,16 @@ namespace {
 // The configuration in force; main thread only (written from the main-thread completion).
 nlohmann::json s_settings = nlohmann::json::object();
 int s_generation = 0;
+uint64_t s_world = 0;
+
+// A new engine world starts with no configuration, as a new process.
+void SyncWorld() {
+    const uint64_t world = MainThreadQueue::CurrentWorld();
+    if (world == s_world) return;
+    s_world = world;
+    s_settings = nlohmann::json::object();
+    ++s_generation;
+}
 
 struct Outcome {
     ConfigRequestStatus status = ConfigRequestStatus::Failed;
@@ -54,6 +64,7 @@ Outcome Interpret(const FetchedDocument& doc) {
 }  // namespace
 
 std::string RuntimeConfig::GetJson(const std::string& key, const std::string& defaultValue) const {
+    SyncWorld();
     auto it = s_settings.find(key);
     if (it == s_settings.end()) return defaultValue;
     if (it->is_string()) return it->get<std::string>();
@@ -66,7 +77,7 @@ CloudRemoteSettings& CloudRemoteSettings::Instance() {
 }
 
 void CloudRemoteSettings::StartFetch() {
-    MainThreadQueue::Attach();
+    SyncWorld();
     const int generation = s_generation;
     auto raise = [generation](Outcome o) {
         if (generation != s_generation) return;

@@ -7,10 +7,21 @@ namespace {
 ServicesInitializationState s_state = ServicesInitializationState::Uninitialized;
 std::string s_environment;
 int s_generation = 0;
+uint64_t s_world = 0;
+
+// A new engine world starts uninitialised, as a new process.
+void SyncWorld() {
+    const uint64_t world = MainThreadQueue::CurrentWorld();
+    if (world == s_world) return;
+    s_world = world;
+    s_state = ServicesInitializationState::Uninitialized;
+    s_environment.clear();
+    ++s_generation;
+}
 }  // namespace
 
 AsyncResult CloudServicesCore::InitializeAsync(const InitializationOptions& options) {
-    MainThreadQueue::Attach();
+    SyncWorld();
     AsyncResult r;
     const std::string& env = options.environment;
     bool valid = !env.empty() && env.size() <= 64;
@@ -31,8 +42,14 @@ AsyncResult CloudServicesCore::InitializeAsync(const InitializationOptions& opti
     return r;
 }
 
-ServicesInitializationState CloudServicesCore::State() { return s_state; }
-std::string CloudServicesCore::Environment() { return s_environment; }
+ServicesInitializationState CloudServicesCore::State() {
+    SyncWorld();
+    return s_state;
+}
+std::string CloudServicesCore::Environment() {
+    SyncWorld();
+    return s_environment;
+}
 
 void CloudServicesCore::ResetForTests() {
     s_state = ServicesInitializationState::Uninitialized;

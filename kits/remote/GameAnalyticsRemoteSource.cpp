@@ -16,13 +16,23 @@ namespace {
 
 bool s_started = false;
 int s_generation = 0;
+uint64_t s_world = 0;
+
+// A new engine world fetches again, as a new process.
+void SyncWorld() {
+    const uint64_t world = MainThreadQueue::CurrentWorld();
+    if (world == s_world) return;
+    s_world = world;
+    s_started = false;
+    ++s_generation;
+}
 
 }  // namespace
 
 void GameAnalyticsRemoteSource::Start() {
+    SyncWorld();
     if (s_started) return;
     s_started = true;
-    MainThreadQueue::Attach();
     const int generation = s_generation;
     RemoteSource::Fetch(DocumentName, [generation](FetchedDocument doc) {
         if (!doc.ok()) {
@@ -76,7 +86,10 @@ bool GameAnalyticsRemoteSource::ReadServerDocument(std::string_view body, FetchS
     return true;
 }
 
-bool GameAnalyticsRemoteSource::Started() { return s_started; }
+bool GameAnalyticsRemoteSource::Started() {
+    SyncWorld();
+    return s_started;
+}
 
 void GameAnalyticsRemoteSource::ResetForTests() {
     s_started = false;

@@ -1,6 +1,7 @@
 #include "kits/remote/MainThreadQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,7 @@ struct State {
     // Alive while our hook is registered: the runtime drops the hook (and this token with it)
     // when it is reset.
     std::weak_ptr<int> hookToken;
+    std::atomic<uint64_t> world{0};
 };
 
 State& S() {
@@ -74,9 +76,23 @@ void MainThreadQueue::Attach() {
     if (!s.hookToken.expired()) return;
     auto token = std::make_shared<int>(0);
     s.hookToken = token;
+    {
+        // A new world: what the old one left pending belongs to objects that are gone.
+        std::vector<Entry> stale;
+        std::lock_guard<std::mutex> g(s.lock);
+        if (s.world.load() > 0) stale.swap(s.entries);
+        ++s.world;
+    }
     // Before the input hooks, so remote values reach the frame's Update.
     Engine::Runtime::Get().AddPhaseHook(Engine::FramePhase::Input, [token] { Drain(); }, -1000);
 }
+
+uint64_t MainThreadQueue::CurrentWorld() {
+    Attach();
+    return S().world.load();
+}
+
+uint64_t MainThreadQueue::LastWorld() { return S().world.load(); }
 
 void MainThreadQueue::Clear() {
     State& s = S();

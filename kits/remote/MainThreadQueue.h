@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 // The remote services' way back to the engine's main thread. Their fetches end on worker
@@ -19,6 +20,13 @@ public:
     // reset); later calls do nothing while the hook is in place. Every main-thread entry of the
     // remote services calls it, so a caller never has to.
     static void Attach();
+    // The engine world the services live in: a number that grows each time the queue hooks
+    // into a fresh runtime (a runtime reset makes a new world, as a new process would). Entries
+    // still pending from the old world are dropped then, and the services start over with
+    // their in-memory state. CurrentWorld (main thread) attaches first; LastWorld may be read
+    // from any thread.
+    static uint64_t CurrentWorld();
+    static uint64_t LastWorld();
     // Drops every pending entry (a fresh process, for tests).
     static void Clear();
     // Number of entries not yet run (tests).

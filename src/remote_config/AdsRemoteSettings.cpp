@@ -7,12 +7,23 @@
 
 #include "engine/log/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "kits/remote/MainThreadQueue.h"
 
 namespace {
 
 // One object for the whole process, so the reference InForce hands out never dangles.
 AdsRemoteSettings s_record;
 bool s_hasRecord = false;
+uint64_t s_world = 0;
+
+// A new engine world (a runtime reset) loads the record again, as a new process would.
+void SyncWorld() {
+    const uint64_t world = RemoteKit::MainThreadQueue::CurrentWorld();
+    if (world == s_world) return;
+    s_world = world;
+    s_record = AdsRemoteSettings{};
+    s_hasRecord = false;
+}
 AdsRemoteSettings::Origin s_origin = AdsRemoteSettings::Origin::Defaults;
 
 // One member of the record: its name and how it is read from and written to JSON.
@@ -101,6 +112,7 @@ std::string AdsRemoteSettings::ToJson() const {
 }
 
 const AdsRemoteSettings& AdsRemoteSettings::InForce() {
+    SyncWorld();
     if (s_hasRecord) return s_record;
     std::string text;
     if (Engine::PlayerPrefs::HasKey(StoredKey)) {
@@ -128,6 +140,7 @@ const AdsRemoteSettings& AdsRemoteSettings::InForce() {
 }
 
 void AdsRemoteSettings::PutInForce(const AdsRemoteSettings& settings) {
+    SyncWorld();
     s_record = settings;
     s_hasRecord = true;
     s_origin = Origin::Cloud;
@@ -136,7 +149,10 @@ void AdsRemoteSettings::PutInForce(const AdsRemoteSettings& settings) {
     Engine::Debug::Log("Cloud RemoteValues : " + text);
 }
 
-bool AdsRemoteSettings::HasRecordInForce() { return s_hasRecord; }
+bool AdsRemoteSettings::HasRecordInForce() {
+    SyncWorld();
+    return s_hasRecord;
+}
 
 AdsRemoteSettings::Origin AdsRemoteSettings::InForceOrigin() { return s_origin; }
 

@@ -17,6 +17,7 @@
 // declaration order.
 //
 // Main thread only: the record in force and the stored settings are touched without a lock.
+// The record in force belongs to the engine world: after a runtime reset it is loaded again.
 struct AdsRemoteSettings {
     bool SetAppOpenPriorityOnAdmob = true;   // app-open ads from the primary network (else mediation)
     bool SetBannerPriorityOnAdmob = false;   // primary network's banner preferred (else mediation)
