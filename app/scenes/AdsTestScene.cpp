@@ -1,5 +1,6 @@
 #include "app/scenes/AdsTestScene.h"
 
+#include "app/scenes/AdsManagerObject.h"
 #include "app/scenes/GameplayScene.h"
 #include "app/scenes/HudWidgets.h"
 #include "app/scenes/LevelScene.h"
@@ -64,6 +65,9 @@ void AdsTestScene::Build(const SceneSettings& settings) {
         RemoteKit::GameAnalyticsRemoteSource::Start();
     }
     GameObject::Create("AdsTestStartup")->AddComponent<AdsTestStartup>();
+    // The game moves the MREC out of its level-complete screen's way; here it goes back to
+    // the position of the ads settings, below the buttons.
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->RepositionMREC(AdsManagerSettings::Load().mrecPos);
     // The interstitial button is paced as the game's requests are: the first-ad cool-down
     // runs from the scene's start.
     GameObject::Create("FirstAdLaunchTimer")->AddComponent<FirstAdLaunchTimer>()->StartTimer();
