@@ -1,8 +1,15 @@
-// Projection of a touch onto a path segment: the cached projection that the line tracer uses
-// every frame for every untraced segment, beside the cache-free method (split the spline into
-// equal parts, refine around the nearest; resolution 4, 2 iterations) on the same queries.
-// Each benchmark reports its largest percent and distance errors over the query set against a
-// dense brute-force reference, so speed is compared at known accuracy.
+// Projection of a touch onto a path segment, on the same queries, each benchmark reporting its
+// largest percent and distance errors over the query set against a dense brute-force reference,
+// so speed is compared at known accuracy:
+//
+//   BM_ProjectCached            the cached projection the line tracer uses every frame for every
+//                               untraced segment (4 chords per segment, proven global);
+//   BM_ProjectUncached/<k>      the best method that keeps nothing: k samples per segment in the
+//                               curve's own parameter, the nearest refined by Newton's method
+//                               (SplineCurve::ProjectScan); the smallest k that reaches the
+//                               cached method's accuracy on these queries is the fair baseline;
+//   BM_ProjectCalculateMode     the spline's coarse cache-free mode (every sample through the
+//                               arc-length table, no Newton), for reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,13 +76,14 @@ struct Fixture {
         distance = dist(percent);
     }
 
-    void MeasureErrors(EvaluateMode mode, benchmark::State& state) const {
+    template <class Project>
+    void MeasureErrors(Project&& project, benchmark::State& state) const {
         double worstPercent = 0, worstDistance = 0;
         SplineSample r;
         for (const Vector3& q : queries) {
             double refP, refD;
             Reference(q, refP, refD);
-            spline->Project(q, r, 0.0, 1.0, mode, 4);
+            project(q, r);
             double d = (spline->curve().EvaluatePosition(r.percent) - Vec3d(q)).Magnitude();
             worstPercent = std::max(worstPercent, std::fabs(r.percent - refP));
             worstDistance = std::max(worstDistance, std::fabs(d - refD));
@@ -90,22 +98,36 @@ Fixture& Shared() {
     return f;
 }
 
-void RunProjection(benchmark::State& state, EvaluateMode mode) {
+template <class Project>
+void RunProjection(benchmark::State& state, Project&& project) {
     Fixture& f = Shared();
     SplineSample r;
     size_t i = 0;
     for (auto _ : state) {
-        f.spline->Project(f.queries[i], r, 0.0, 1.0, mode, 4);
+        project(f.queries[i], r);
         benchmark::DoNotOptimize(r.percent);
         i = (i + 1) & 255;
     }
-    f.MeasureErrors(mode, state);
+    f.MeasureErrors(project, state);
 }
 
-void BM_ProjectCached(benchmark::State& state) { RunProjection(state, EvaluateMode::Cached); }
-void BM_ProjectUncached(benchmark::State& state) { RunProjection(state, EvaluateMode::Calculate); }
+void BM_ProjectCached(benchmark::State& state) {
+    SplineComputer* s = Shared().spline;
+    RunProjection(state, [s](const Vector3& q, SplineSample& r) { s->Project(q, r, 0.0, 1.0, EvaluateMode::Cached, 4); });
+}
+void BM_ProjectUncached(benchmark::State& state) {
+    const Splines::SplineCurve& c = Shared().spline->curve();
+    const int k = int(state.range(0));
+    RunProjection(state, [&c, k](const Vector3& q, SplineSample& r) { c.ProjectScan(Vec3d(q), 0.0, 1.0, k, r); });
+}
+void BM_ProjectCalculateMode(benchmark::State& state) {
+    SplineComputer* s = Shared().spline;
+    RunProjection(state,
+                  [s](const Vector3& q, SplineSample& r) { s->Project(q, r, 0.0, 1.0, EvaluateMode::Calculate, 4); });
+}
 
 }  // namespace
 
 BENCHMARK(BM_ProjectCached);
-BENCHMARK(BM_ProjectUncached);
+BENCHMARK(BM_ProjectUncached)->ArgName("samples")->Arg(2)->Arg(4)->Arg(8)->Arg(16);
+BENCHMARK(BM_ProjectCalculateMode);

@@ -475,4 +475,57 @@ void SplineCurve::ProjectCalculated(const Vec3d& p, double from, double to, int 
     Evaluate(bestP, out);
 }
 
+void SplineCurve::ProjectScan(const Vec3d& p, double from, double to, int samplesPerSegment, SplineSample& out) const {
+    from = Clamp01(from);
+    to = Clamp01(to);
+    if (from > to) std::swap(from, to);
+    if (m_segments.empty() || from == to) {
+        Evaluate(from, out);
+        return;
+    }
+    const int k = std::clamp(samplesPerSegment, 1, 1024);
+    const double uFrom = PercentToParam(from), uTo = PercentToParam(to);
+    const int nseg = segmentCount();
+    const int firstSeg = std::min(int(uFrom), nseg - 1), lastSeg = std::min(int(uTo), nseg - 1);
+    double bestSq = kInf, bestU = uFrom;
+    for (int seg = firstSeg; seg <= lastSeg; ++seg) {
+        const Segment& s = m_segments[size_t(seg)];
+        const double lo = std::max(0.0, uFrom - seg), hi = std::min(1.0, uTo - seg);
+        for (int i = 0; i <= k; ++i) {
+            const double t = i == k ? hi : lo + (hi - lo) * double(i) / k;
+            const double d = (Pos(s, t) - p).SqrMagnitude();
+            if (d < bestSq) {
+                bestSq = d;
+                bestU = seg + t;
+            }
+        }
+    }
+    if (bestSq == kInf) {  // NaN point
+        Evaluate(from, out);
+        return;
+    }
+    // Refine on the curve around the nearest sample, across a segment boundary if it is one.
+    int seg;
+    double t;
+    SplitParam(bestU, seg, t);
+    const double spacing = 1.0 / k;
+    double u = bestU;
+    auto refine = [&](int sg, double center) {
+        if (sg < firstSeg || sg > lastSeg) return;
+        const double lo = std::max({0.0, uFrom - sg, center - spacing}), hi = std::min({1.0, uTo - sg, center + spacing});
+        if (lo > hi) return;
+        double tOut;
+        const double d = MinimiseOnSegment(m_segments[size_t(sg)], p, lo, hi, center, tOut);
+        if (d < bestSq) {
+            bestSq = d;
+            u = sg + tOut;
+        }
+    };
+    refine(seg, t);
+    if (t == 0.0 && seg > 0) refine(seg - 1, 1.0);
+    if (t == 1.0 && seg + 1 < nseg) refine(seg + 1, 0.0);
+    const double percent = std::clamp(ParamToPercent(u), from, to);
+    SampleAtParam(u, percent, out);
+}
+
 }  // namespace Splines

@@ -64,6 +64,13 @@ public:
     // percent. Its error is up to half the last spacing; it exists for comparison.
     void ProjectCalculated(const Vec3d& point, double from, double to, int resolution, int iterations,
                            SplineSample& out) const;
+    // The best method that keeps nothing: `samplesPerSegment` positions per segment evaluated in
+    // the curve's own parameter (no arc-length lookup per sample), the nearest taken, then the
+    // same safeguarded Newton refinement the cache uses, over the sample spacing on both sides
+    // of it, and one conversion to percent at the end. Exact (to double rounding) whenever the
+    // scan is fine enough to land in the basin of the closest point; unlike the cache it has no
+    // bound that proves the answer global.
+    void ProjectScan(const Vec3d& point, double from, double to, int samplesPerSegment, SplineSample& out) const;
 
 private:
     struct Segment {

@@ -187,6 +187,23 @@ TEST_F(SplineProjectionTest, CachedProjectionMatchesBruteForceOnEveryCurve) {
                 worstPercent, worstDistance, coarsePercent, coarseDistance);
 }
 
+TEST_F(SplineProjectionTest, TheParameterScanAgreesWithTheCacheOnEveryCurve) {
+    // The cache-free baseline of the benchmarks: at 16 samples a segment it lands in the basin
+    // of the closest point on every test curve, and Newton's method then agrees with the cache.
+    for (const CurveCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        SplineComputer* s = Make(c);
+        for (const Vector3& q : Queries(c)) {
+            SplineSample cached, scanned;
+            s->Project(q, cached);
+            s->curve().ProjectScan(Vec3d(q), 0.0, 1.0, 16, scanned);
+            const double dc = (s->curve().EvaluatePosition(cached.percent) - Vec3d(q)).Magnitude();
+            const double ds = (s->curve().EvaluatePosition(scanned.percent) - Vec3d(q)).Magnitude();
+            EXPECT_NEAR(ds, dc, kDistanceBound) << "at (" << q.x << ", " << q.y << ")";
+        }
+    }
+}
+
 TEST_F(SplineProjectionTest, PointsBeyondAnEndProjectExactlyOntoThatEnd) {
     for (const CurveCase& c : Cases()) {
         SCOPED_TRACE(c.name);
