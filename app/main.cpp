@@ -12,6 +12,7 @@
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/LevelRunner.h"
 #include "app/scenes/LoadingScene.h"
+#include "app/scenes/SoundBank.h"
 #include "app/window/WindowRunner.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Debug.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
     cli.add_option("--quality", device.qualityLevel, "Quality level index, 0 (Very Low) to 5 (Ultra)")
         ->check(App::WholeNumber(0, 5));
     if (const int code = App::ParseCommandLine(cli, argc, argv); code >= 0) return code;
+    // The game's sounds are made on a thread of their own while the rest starts up.
+    SoundBank::StartSynthesis();
     Engine::Debug::SetConsoleLevel(verbose ? Engine::LogType::Info : Engine::LogType::Warning);
     if (!screen.empty()) {
         int w = 0, h = 0;

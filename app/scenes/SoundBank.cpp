@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/log/Debug.h"
 #include "src/presentation/SoundManager.h"
 
 namespace {
@@ -37,27 +41,73 @@ enum class Voice { Bell, Soft, Triangle, Pluck };
 
 double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
+double TriangleOf(double phase) {
+    // 2 / pi * asin(sin(phase)), from the phase itself: rises from -1 to 1 over the half turn
+    // around phase 0, falls back over the next.
+    double u = std::fmod(phase + kPi / 2, 2.0 * kPi);
+    if (u < 0) u += 2.0 * kPi;
+    return (u < kPi ? u - kPi / 2 : 3.0 * kPi / 2 - u) * (2.0 / kPi);
+}
+
 // One note: a short attack, then an exponential decay over `length` seconds. `bend` glides the
 // pitch by that many semitones over the note.
+//
+// A steady note turns its phase by the same angle every sample, so its sine comes from a
+// rotation (and its overtones from the double- and triple-angle formulas) and its decays from
+// a factor per sample: a few multiplications a sample instead of several sin and exp calls,
+// which is what lets every clip be made in a few milliseconds. A bent note takes the direct way.
 void Note(Buffer& b, double start, double freq, double length, float gain, Voice voice, double bend = 0.0) {
     const long first = long(std::lround(start * kRate));
     const long count = long(std::lround(length * kRate));
     const double attack = voice == Voice::Soft ? 0.03 : 0.004;
-    double phase = 0.0;
+    const double decayRate = (voice == Voice::Soft ? 2.5 : 6.0) / length;
+    auto shape = [&](double t) {
+        return std::min(1.0, t / attack) * std::min(1.0, (length - t) / 0.01);  // a 10 ms release keeps the end clean
+    };
+    if (bend != 0.0) {
+        double phase = 0.0;
+        for (long i = 0; i < count; ++i) {
+            const double t = double(i) / kRate;
+            const double f = freq * std::pow(2.0, bend * t / length / 12.0);
+            phase += 2.0 * kPi * f / kRate;
+            const double env = shape(t) * std::exp(-t * decayRate);
+            double s = 0.0;
+            switch (voice) {
+                case Voice::Bell: s = std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase); break;
+                case Voice::Soft: s = std::sin(phase) + 0.15 * std::sin(2.0 * phase); break;
+                case Voice::Triangle: s = TriangleOf(phase); break;
+                case Voice::Pluck:
+                    s = std::sin(phase) * (0.6 + 0.4 * std::exp(-t * 30.0)) + 0.3 * std::sin(3.0 * phase) * std::exp(-t * 20.0);
+                    break;
+            }
+            b.Add(first + i, float(s * env) * gain);
+        }
+        return;
+    }
+    const double step = 2.0 * kPi * freq / kRate;
+    const double cs = std::cos(step), sn = std::sin(step);
+    // The phase after the first sample's step, as the direct form accumulates it.
+    double c = std::cos(step), si = std::sin(step);
+    double phase = step;
+    const double decay = std::exp(-decayRate / kRate), pluck30 = std::exp(-30.0 / kRate), pluck20 = std::exp(-20.0 / kRate);
+    double env = 1.0, e30 = 1.0, e20 = 1.0;
     for (long i = 0; i < count; ++i) {
         const double t = double(i) / kRate;
-        const double f = freq * std::pow(2.0, bend * t / length / 12.0);
-        phase += 2.0 * kPi * f / kRate;
-        const double env = std::min(1.0, t / attack) * std::exp(-t * (voice == Voice::Soft ? 2.5 : 6.0) / length) *
-                           std::min(1.0, (length - t) / 0.01);  // a 10 ms release keeps the end clean
         double s = 0.0;
         switch (voice) {
-            case Voice::Bell: s = std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase); break;
-            case Voice::Soft: s = std::sin(phase) + 0.15 * std::sin(2.0 * phase); break;
-            case Voice::Triangle: s = 2.0 / kPi * std::asin(std::sin(phase)); break;
-            case Voice::Pluck: s = std::sin(phase) * (0.6 + 0.4 * std::exp(-t * 30.0)) + 0.3 * std::sin(3.0 * phase) * std::exp(-t * 20.0); break;
+            case Voice::Bell: s = si + 0.35 * (2.0 * si * c) + 0.12 * (si * (3.0 - 4.0 * si * si)); break;
+            case Voice::Soft: s = si + 0.15 * (2.0 * si * c); break;
+            case Voice::Triangle: s = TriangleOf(phase); break;
+            case Voice::Pluck: s = si * (0.6 + 0.4 * e30) + 0.3 * (si * (3.0 - 4.0 * si * si)) * e20; break;
         }
-        b.Add(first + i, float(s * env) * gain);
+        b.Add(first + i, float(s * shape(t) * env) * gain);
+        const double nc = c * cs - si * sn;
+        si = si * cs + c * sn;
+        c = nc;
+        phase += step;
+        env *= decay;
+        e30 *= pluck30;
+        e20 *= pluck20;
     }
 }
 
@@ -158,8 +208,51 @@ std::shared_ptr<Engine::AudioClip> SoundBank::GameplayTune() {
     return clip;
 }
 
+namespace {
+
+// The synthesis thread, joined by FinishSynthesis or, at the latest, when the process ends.
+struct SynthesisThread {
+    std::thread thread;
+    ~SynthesisThread() {
+        if (thread.joinable()) thread.join();
+    }
+};
+SynthesisThread& Synthesis() {
+    static SynthesisThread t;
+    return t;
+}
+
+}  // namespace
+
+void SoundBank::StartSynthesis() {
+    static bool started = false;  // main thread only
+    if (started) return;
+    started = true;
+    // The scene asks for the music first: the thread makes it first.
+    Synthesis().thread = std::thread([] {
+        LoadingTune();
+        GameplayTune();
+        Win();
+        Fail();
+        Click();
+        Toggle();
+    });
+}
+
+void SoundBank::FinishSynthesis() {
+    SynthesisThread& t = Synthesis();
+    if (!t.thread.joinable()) return;
+    const auto start = std::chrono::steady_clock::now();
+    t.thread.join();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char line[96];
+    std::snprintf(line, sizeof line, "Start-up: the sounds were ready %.1f ms after they were first needed", ms);
+    Engine::Debug::Log(line);
+}
+
 void SoundBank::Equip(SoundManager& manager) {
     if (manager.musicAudioSource) return;
+    FinishSynthesis();
     Engine::GameObject* owner = manager.gameObject();
     auto make = [owner](const char* name) {
         auto* source = Engine::GameObject::Create(name, owner)->AddComponent<Engine::AudioSource>();

@@ -20,6 +20,14 @@ public:
     static std::shared_ptr<Engine::AudioClip> LoadingTune();
     static std::shared_ptr<Engine::AudioClip> GameplayTune();
 
+    // Starts making every clip on a thread of its own, so that the synthesis (tens of
+    // milliseconds of sine waves) runs while the window opens rather than in the first scene.
+    // Once per process; later calls do nothing. Each clip is a function-local constant, so a
+    // clip asked for while the thread is still making it is simply waited for.
+    static void StartSynthesis();
+    // Waits until the thread (if started) has made every clip.
+    static void FinishSynthesis();
+
     // Gives a sound manager that is being built its three sources (on child objects, silent
     // until told to play; the music starts at volume 0 so its first fade-out is silent) and
     // every clip. A manager that already has its sources is left alone.

@@ -28,6 +28,10 @@ void SdlWindow::ClampToAspect(int& w, int& h, int prevW, int prevH, float minAsp
 SdlWindow::OpenResult SdlWindow::Open(const WindowConfig& config) {
     Close();
     m_config = config;
+    // The game reads no typed text, so X's table of compose sequences, which opening the input
+    // method parses from the locale's files at every start (several milliseconds), is not needed.
+    // A player's own setting is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Debug::LogWarning(std::string("Window: no display (") + SDL_GetError() + ")");
         return OpenResult::NoDisplay;

@@ -104,8 +104,10 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
                                            : FramePacer::PacedRate(m_window.refreshRate(),
                                                                    Application::targetFrameRate(), options.fpsCap);
         m_figures.pace = rate;
+        const Clock::time_point stepStart = Clock::now();
         rt.Step(m_pacer.NextDelta(rate));
         m_audio->Update();
+        if (m_figures.frames == 0) m_figures.firstStepMs = since(stepStart);
         ++m_figures.frames;
 
         if (!m_window.hidden()) {
@@ -124,12 +126,14 @@ int WindowLoop::Run(const WindowConfig& config, const LoopOptions& options,
                 m_figures.firstDrawMs = workMs;
                 const double before = m_figures.firstFrameMs - m_figures.windowMs - m_figures.soundMs -
                                       m_figures.firstSceneMs - m_figures.firstDrawMs;
-                char line[256];
+                char line[320];
                 std::snprintf(line, sizeof line,
                               "Window: first frame on screen %.0f ms after the process started (before the window "
-                              "%.0f ms, window %.0f ms, sound %.0f ms, first scene %.0f ms, first frame %.0f ms)",
+                              "%.0f ms, window %.0f ms, sound %.0f ms, first scene %.0f ms, first frame %.0f ms: its "
+                              "step %.0f ms, drawing %.0f ms)",
                               m_figures.firstFrameMs, before, m_figures.windowMs, m_figures.soundMs,
-                              m_figures.firstSceneMs, m_figures.firstDrawMs);
+                              m_figures.firstSceneMs, m_figures.firstDrawMs, m_figures.firstStepMs,
+                              m_figures.firstDrawMs - m_figures.firstStepMs);
                 Debug::Log(line);
             } else {
                 // The first frame pays for start-up work (textures, glyphs); it is reported above.

@@ -59,6 +59,7 @@ public:
         double firstFrameMs = -1;    // from process start to the first frame on screen
         double windowMs = 0, soundMs = 0, firstSceneMs = 0;  // what start-up spent on each
         double firstDrawMs = 0;      // the first frame's step, drawing and presenting
+        double firstStepMs = 0;      // the first frame's step alone
         FrameTimes work;             // per drawn frame: events, step, drawing, presenting
         FrameTimes intervals;        // between the starts of consecutive drawn frames
         int pace = 0;                // frames per second paced at, last
