@@ -22,6 +22,7 @@
 #include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "src/ads/RewardAdLoading.h"
 #include "src/game/Delegates.h"
 #include "src/game/GameManager.h"
 #include "engine/core/GameObject.h"
@@ -124,19 +125,31 @@ void TapAt(Engine::Vector2 at, double dt) {
     Engine::Runtime::Get().Step(dt);
 }
 
+bool VeilShown() {
+    RewardAdLoading* veil = RewardAdLoading::instance.Get();
+    Engine::GameObject* panel = veil ? veil->rewardLoadingPanel.Get() : nullptr;
+    return panel && panel->activeInHierarchy();
+}
+
 // While a full-screen ad covers the game: wait for its close button and tap it, as a player
 // does. Gives up (false) after `limitSeconds` of real time with an ad still up.
 bool CloseFullScreenAds(double dt, double limitSeconds = 60) {
     Engine::Runtime& rt = Engine::Runtime::Get();
     const double until = rt.realtimeSinceStartup() + limitSeconds;
+    bool closed = false;
     while (AdKit::AdScreen::FullScreenShowing()) {
         if (rt.realtimeSinceStartup() > until) return false;
         Engine::Rect close;
-        if (AdKit::AdScreen::CloseButtonRect(close))
+        if (AdKit::AdScreen::CloseButtonRect(close)) {
             TapAt(close.Center(), dt);
-        else
+            closed = true;
+        } else {
             rt.Step(dt);
+        }
     }
+    // Back in the game: the loading veil goes once the network has reported the close; a
+    // finger put down before that would land on the veil.
+    for (int i = 0; closed && i < 120 && VeilShown(); ++i) rt.Step(dt);
     return true;
 }
 
@@ -222,6 +235,8 @@ int RunAutoplay(const RunOptions& options) {
         rt.Step(dt);
         // The win is announced 0.2 s after the last segment is complete.
         for (int i = 0; i < int(options.fps) && completes == completesBefore; ++i) rt.Step(dt);
+        // The level's objects are gone once the next one has loaded: keep what the line needs.
+        const std::string asset = AssetNumber(info->assetPath);
         const bool levelWon = completes > completesBefore && failures == failuresBefore;
         const double endedAt = rt.time();
         if (levelWon)
@@ -242,7 +257,7 @@ int RunAutoplay(const RunOptions& options) {
         // The next-level interstitial, if one came, is closed before the line is written.
         CloseFullScreenAds(dt);
         const AdCounts adsNow = AdCounts::Read();
-        std::printf("LEVEL %d (asset %s) %s at %.1f s, ads: %s\n", level, AssetNumber(info->assetPath).c_str(),
+        std::printf("LEVEL %d (asset %s) %s at %.1f s, ads: %s\n", level, asset.c_str(),
                     levelWon ? "complete" : "failed", endedAt, (adsNow - adsBefore).Text().c_str());
         adsBefore = adsNow;
         // The next level is stored now, so a later run carries on from there.
