@@ -24,16 +24,6 @@ void ReadNumber(const json& j, const char* key, float& out, float min, float max
     out = v.get<float>();
 }
 
-void ReadPair(const json& j, const char* key, Engine::Vector2& out, float min, float max) {
-    if (!j.contains(key)) return;
-    const json& v = j[key];
-    if (!v.is_array() || v.size() != 2) return Warn(key);
-    for (const json& n : v)
-        if (!n.is_number() || !std::isfinite(n.get<double>()) || n.get<double>() < min || n.get<double>() > max)
-            return Warn(key);
-    out = {v[0].get<float>(), v[1].get<float>()};
-}
-
 }  // namespace
 
 AdsToolsSettings AdsToolsSettings::Parse(const std::string& text) {
@@ -42,8 +32,8 @@ AdsToolsSettings AdsToolsSettings::Parse(const std::string& text) {
     if (doc.is_discarded() || !doc.is_object()) return s;  // the scene settings reader says so already
     if (doc.contains("inGameAd") && doc["inGameAd"].is_object()) {
         const json& ad = doc["inGameAd"];
-        ReadPair(ad, "center", s.inGameAdCenter, -1000, 1000);
-        ReadPair(ad, "size", s.inGameAdSize, 0.01f, 1000);
+        ReadNumber(ad, "maxHeight", s.inGameAdMaxHeight, 20.0f, 960.0f);
+        ReadNumber(ad, "margin", s.inGameAdMargin, 0.0f, 200.0f);
     }
     if (doc.contains("monetizationDebugger") && doc["monetizationDebugger"].is_object()) {
         const json& d = doc["monetizationDebugger"];

@@ -7,10 +7,10 @@
 // "inGameAd" and "monetizationDebugger" sections of assets/config/settings.json. A missing or
 // faulty value is logged and its default kept.
 struct AdsToolsSettings {
-    // The in-game ad surface: its centre relative to the level spawn point and its size, in
-    // world units. The default sits left of the level label, above the area levels are drawn in.
-    Engine::Vector2 inGameAdCenter{-3.7f, 8.3f};
-    Engine::Vector2 inGameAdSize{2.4f, 1.6f};
+    // The in-game ad surface: its largest height and its margin, in pixels of a 960-pixel-high
+    // screen. It sits in the band above the drawings, beside the level label or under it.
+    float inGameAdMaxHeight = 110.0f;
+    float inGameAdMargin = 10.0f;
 
     // The hidden logs switch: presses that switch the logs on, the corner button's size as
     // fractions of the screen, and the seconds of game time it exists for.

@@ -14,6 +14,9 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelAssetBuilder.h"
 #include "src/presentation/SoundManager.h"
+#include "src/presentation/UiManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/remote_config/AbTestGameHandler.h"
 #include "src/remote_config/FirebaseInitialize.h"
 #include "src/remote_config/NewABTestScript.h"
@@ -48,11 +51,12 @@ void GameplayScene::Build(const SceneSettings& settings) {
     spawn->transform().localPosition = settings.levelSpawnPoint;
     gm->levelSpawnPoint_WithAds = spawn;
     gm->startingLevel = settings.startingLevel;
-    HudCanvas::Build(settings, *gm, common.camera);
+    UiManager* hud = HudCanvas::Build(settings, *gm, common.camera);
     AdsOverlays::BuildVeil();
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->RepositionMREC(AdsManagerSettings::Load().gameplayMrecPos);
     AdsOverlays::BuildStandby();
-    InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera);
+    InGameAdSurface::Build(AdsToolsSettings::Load(), *gm, common.camera,
+                           Engine::RectTransform::Of(hud->levelNumTextGameplay->gameObject()));
     // After the game manager and the HUD: a theme switch needs the level and the HUD.
     Engine::GameObject::Create("AbTestGameHandler")->AddComponent<AbTestGameHandler>();
 }

@@ -1,5 +1,8 @@
 #include "app/scenes/InGameAdSurface.h"
 
+#include "app/levels/SafeArea.h"
+#include "app/scenes/InGameAdPlacement.h"
+
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -8,7 +11,8 @@
 #include "src/ads/GadsmeAdsManager.h"
 #include "src/game/GameManager.h"
 
-GadsmeAdsManager* InGameAdSurface::Build(const AdsToolsSettings& settings, GameManager& gm, Engine::Camera* camera) {
+GadsmeAdsManager* InGameAdSurface::Build(const AdsToolsSettings& settings, GameManager& gm, Engine::Camera* camera,
+                                         Engine::RectTransform* label) {
     using Engine::GameObject;
     // The surface lives with the level: placed relative to where levels are spawned.
     Engine::Vector3 origin;
@@ -18,11 +22,17 @@ GadsmeAdsManager* InGameAdSurface::Build(const AdsToolsSettings& settings, GameM
     auto* canvas = surface->AddComponent<Engine::Canvas>();
     canvas->renderMode = Engine::RenderMode::WorldSpace;
     canvas->worldCamera = camera;
-    const float unitsPerCanvasUnit = settings.inGameAdSize.x / kCanvasWidth;
     auto* rt = Engine::RectTransform::Of(surface);
-    rt->sizeDelta = {kCanvasWidth, settings.inGameAdSize.y / unitsPerCanvasUnit};
-    surface->transform().localPosition = {origin.x + settings.inGameAdCenter.x, origin.y + settings.inGameAdCenter.y, origin.z};
-    surface->transform().localScale = {unitsPerCanvasUnit, unitsPerCanvasUnit, 1};
+    rt->sizeDelta = {kCanvasWidth, kCanvasWidth / 1.5f};
+    surface->transform().localPosition = origin;
+    auto* placement = GameObject::Create("GadsmeAdPlacement")->AddComponent<InGameAdPlacement>();
+    placement->surface = surface;
+    placement->camera = camera;
+    placement->label = label;
+    placement->originY = origin.y;
+    placement->safeTop = float(LevelTool::SafeArea::ForLevels().top);
+    placement->maxHeight = settings.inGameAdMaxHeight;
+    placement->margin = settings.inGameAdMargin;
 
     GameObject* imageObject = GameObject::Create("GadsmeRawImage", surface);
     Engine::RectTransform::Of(imageObject)->Stretch();

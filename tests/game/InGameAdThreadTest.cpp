@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/levels/SafeArea.h"
 #include "engine/camera/Camera.h"
+#include "engine/platform/Screen.h"
 #include "engine/sdl/HeadlessRenderer.h"
 #include "kits/ingame_ads/AdRawImage.h"
 #include "kits/ingame_ads/InGameAdsKit.h"
@@ -55,7 +57,7 @@ TEST_F(InGameAdThreadTest, TheSurfaceShowsTheKitsAdsBesideTheLabelAndHidingKeeps
     const Engine::Rect label = Engine::RectTransform::Of(ui->levelNumTextGameplay->gameObject())->GetScreenRect();
     EXPECT_GE(surface.x, 0);
     EXPECT_LE(surface.y + surface.height, 960);
-    EXPECT_TRUE(surface.x + surface.width <= label.x || surface.x >= label.x + label.width);
+    EXPECT_TRUE(surface.x + surface.width <= label.x || surface.x >= label.x + label.width) << "beside the label";
     EXPECT_GT(surface.y, Engine::Camera::main()->WorldToScreenPoint({0, 7.0f, 0}).y) << "above the drawings";
 
     Frame(120);  // ready at 0.5 s, the creative at 0.8 s, its second on screen
@@ -76,6 +78,31 @@ TEST_F(InGameAdThreadTest, TheSurfaceShowsTheKitsAdsBesideTheLabelAndHidingKeeps
     EXPECT_EQ(Surface()->creativeSerial(), InGameAdsKit::GetStatus().serial);
     Frame(60);
     EXPECT_EQ(Events("impression").size(), 2u);
+}
+
+TEST_F(InGameAdThreadTest, OnEveryScreenShapeTheSurfaceIsInViewAboveTheDrawingsAndClearOfTheLabel) {
+    auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    AppConstants::showGadsmeAd = true;
+    const LevelTool::SafeArea safe = LevelTool::SafeArea::ForLevels();
+    for (const auto& [w, h] : {std::pair{432, 960}, {540, 960}, {720, 960}, {1080, 2400}, {1080, 1440}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine::Screen::SetResolution(w, h);
+        StartHud();
+        Frame(60);  // the first creative is on it
+        const Engine::Rect r = Surface()->rectTransform()->GetScreenRect();
+        const Engine::Rect label = Engine::RectTransform::Of(ui->levelNumTextGameplay->gameObject())->GetScreenRect();
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, float(w));
+        EXPECT_LE(r.y + r.height, float(h));
+        EXPECT_GE(r.y, Engine::Camera::main()->WorldToScreenPoint({0, float(safe.top), 0}).y) << "above the drawings";
+        EXPECT_FALSE(overlap(r, label)) << "beside the label or under it";
+        EXPECT_GE(r.height, 60.0f * float(h) / 960.0f) << "large enough to read";
+        EXPECT_TRUE(Surface()->onCamera());
+        rt().Reset();
+    }
+    Engine::Screen::ResetToDefaults();
 }
 
 TEST_F(InGameAdThreadTest, TheTutorialHidesTheSurfaceAndANewCameraIsWhatTheKitMeasuresWith) {
@@ -125,7 +152,7 @@ TEST_F(InGameAdThreadTest, ScreenshotOfTheSurfaceInALevel) {
     EXPECT_TRUE(renderer.SaveScreenshot((dir / "ingame-surface.png").string()));
     // The card's dark header strip, where the surface is.
     const Engine::Rect r = Surface()->rectTransform()->GetScreenRect();
-    const auto header = renderer.PixelAt(int(r.x + r.width * 0.5f), int(r.y + r.height * 0.95f));
+    const auto header = renderer.PixelAt(int(r.x + r.width * 0.7f), int(r.y + r.height * 0.95f));
     EXPECT_LT(int(header.r) + header.g + header.b, 3 * 60);
     const auto ground = renderer.PixelAt(int(r.x + r.width + 4), int(r.y + r.height * 0.5f));
     EXPECT_GT(int(ground.r) + ground.g + ground.b, 3 * 200) << "the day background beside it";
