@@ -255,10 +255,9 @@ void AdsManager::UnpacedShow() {
 }
 
 bool AdsManager::HasInterstitial() const {
-    const AdNetworkAppLovin* mediation = Applovin.Get();
-    const AdNetworkAdmob* primary = Admob.Get();
-    const bool loaded = (mediation && const_cast<AdNetworkAppLovin*>(mediation)->HasInterstitial(false)) ||
-                        (primary && const_cast<AdNetworkAdmob*>(primary)->HasInterstitial(false));
+    AdNetworkAppLovin* mediation = Applovin.Get();
+    AdNetworkAdmob* primary = Admob.Get();
+    const bool loaded = (mediation && mediation->HasInterstitial(false)) || (primary && primary->HasInterstitial(false));
     return loaded && ReadyForNextInterstitial();
 }
 
