@@ -214,3 +214,40 @@ TEST_F(AdsComponentsTest, AnAdapterDestroyedWithWorkInFlightIsNeverCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+class AdsTestModeTest : public Testing::AdsFixture {};
+
+TEST_F(AdsTestModeTest, TestAdsUseThePublishedUnitsAndRegisterThisDevice) {
+    settings.testAds = true;
+    Build();
+    StartNetworks();
+    for (const auto& l : Journal("ads_primary.jsonl"))
+        if (l.value("event", "") == "load" && l.value("format", "") == "Interstitial")
+            EXPECT_EQ(l.value("unit", ""), *AdConstants::GetAdmobTestID(AdFormat::Interstitial));
+    EXPECT_EQ(Primary().mrecAdUnit, Primary().bannerAdUnit);
+    EXPECT_EQ(Journal("ads_mediation.jsonl").front().value("test_devices", 0), 1)
+        << "the advertising id registered as a test device";
+}
+
+TEST_F(AdsTestModeTest, ThePrimaryAppOpenAdHidesTheBannersAndBringsBackOnlyWhatWasShowing) {
+    Engine::SystemInfo::SetSystemMemorySize(2048);
+    Build();
+    StartNetworks(false);
+    manager->ShowBanner();
+    manager->ShowBanner();
+    Seconds(1);
+    manager->HideMREC();
+    manager->AppOpenTimer = 0;
+    manager->ShowAppOpen();
+    ASSERT_EQ(PrimaryShows("AppOpen"), 1);
+    EXPECT_TRUE(Primary().m_IsShowingAppOpenAd || AdKit::AdScreen::FullScreenShowing());
+    EXPECT_FALSE(manager->BannerStatus);
+    ASSERT_TRUE(CloseFullScreenAd());
+    EXPECT_TRUE(manager->BannerStatus);
+    EXPECT_FALSE(manager->MrecStatus);
+    EXPECT_TRUE(manager->HasAnyRewarded());
+}
+
+}  // namespace
