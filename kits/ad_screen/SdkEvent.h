@@ -38,15 +38,24 @@ public:
         return token;
     }
 
+    // Handlers removed here are destroyed after the lock is released: what they captured may
+    // itself unsubscribe or clear on its way out.
     void Unsubscribe(int token) {
         if (token <= 0) return;
+        std::vector<Entry> removed;
         std::lock_guard lock(m_mutex);
-        std::erase_if(m_handlers, [token](const Entry& e) { return e.token == token; });
+        for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it)
+            if (it->token == token) {
+                removed.push_back(std::move(*it));
+                m_handlers.erase(it);
+                break;
+            }
     }
 
     void Clear() {
+        std::vector<Entry> removed;
         std::lock_guard lock(m_mutex);
-        m_handlers.clear();
+        removed.swap(m_handlers);
     }
 
     bool HasSubscribers() const {

@@ -130,11 +130,21 @@ void BannerView::Hide() {
 }
 
 void BannerView::Destroy() {
-    std::lock_guard lock(KitMutex());
-    if (m_state->destroyed) return;
-    m_state->destroyed = true;
-    detail::Write(detail::AdLine("banner_destroy", m_state->format, m_state->unit));
-    AdKit::AdScreen::RemoveSlot(m_state->slot);
+    const auto s = m_state;  // a released handler may own this very view
+    {
+        std::lock_guard lock(KitMutex());
+        if (s->destroyed) return;
+        s->destroyed = true;
+        detail::Write(detail::AdLine("banner_destroy", s->format, s->unit));
+        AdKit::AdScreen::RemoveSlot(s->slot);
+    }
+    // Nothing more is raised: the handlers go, with whatever they hold (not under KitMutex,
+    // since what they release may destroy another view).
+    s->loadedEvent.Clear();
+    s->loadFailedEvent.Clear();
+    s->paidEvent.Clear();
+    s->impressionEvent.Clear();
+    s->clickedEvent.Clear();
 }
 
 bool BannerView::IsDestroyed() const {

@@ -40,6 +40,17 @@ void LoadFullScreen(AdKit::Format format, const std::string& unit, const AdReque
     });
 }
 
+// A destroyed ad raises nothing more, so its handlers can go: whatever they hold (the ad
+// itself, say) is released. Not under KitMutex: a released handler may destroy an ad.
+void ForgetSubscribers(FullScreenState& s) {
+    s.paidEvent.Clear();
+    s.impressionEvent.Clear();
+    s.clickedEvent.Clear();
+    s.openedEvent.Clear();
+    s.closedEvent.Clear();
+    s.failedEvent.Clear();
+}
+
 // Raises on the kit's thread (or through the relay) unless the ad was destroyed first.
 void RaiseLater(const std::shared_ptr<FullScreenState>& s, std::function<void()> raise) {
     detail::Post(0, [s, raise = std::move(raise)] {
@@ -70,11 +81,18 @@ bool FullScreenAd::CanShowAd() const {
 }
 
 void FullScreenAd::Destroy() {
-    std::lock_guard lock(KitMutex());
-    if (m_state->phase == Phase::Showing)
-        m_state->destroyWhenClosed = true;  // the player is watching it: it goes when it closes
-    else
-        m_state->destroyed = true;
+    // Held here: a released handler may own this very object, which then goes mid-call.
+    const auto state = m_state;
+    {
+        std::lock_guard lock(KitMutex());
+        if (state->phase == Phase::Showing) {
+            state->destroyWhenClosed = true;  // the player is watching it: it goes when it closes
+            return;
+        }
+        if (state->destroyed) return;
+        state->destroyed = true;
+    }
+    ForgetSubscribers(*state);
 }
 
 bool FullScreenAd::IsDestroyed() const {
@@ -142,7 +160,17 @@ void FullScreenAd::ShowAd(std::function<void(Reward)> onUserEarnedReward) {
         }
         detail::Write(detail::AdLine("closed", s->format, s->unit));
         // Raised even for an ad destroyed while on screen: the game must learn it has closed.
-        detail::Post(0, [s] { detail::Deliver([s] { s->closedEvent.Raise(); }); });
+        detail::Post(0, [s] {
+            detail::Deliver([s] {
+                s->closedEvent.Raise();
+                bool destroyed;
+                {
+                    std::lock_guard lock(KitMutex());
+                    destroyed = s->destroyed;
+                }
+                if (destroyed) ForgetSubscribers(*s);
+            });
+        });
     };
     // Not under the kit's lock: covering the game changes the application state, whose
     // notifier posts to this kit.

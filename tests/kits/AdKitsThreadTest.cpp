@@ -83,9 +83,12 @@ TEST_F(AdKitsThreadTest, BothKitsAtRandomLatenciesAndFailuresKeepTheirStateConsi
                                          std::lock_guard l(s->m);
                                          s->interLoading = false;
                                          if (ad) {
-                                             ad->OnAdFullScreenContentClosed.Subscribe([s] {
-                                                 std::lock_guard l2(s->m);
-                                                 ++s->closed;
+                                             // Weakly: the shared state holds the ad.
+                                             ad->OnAdFullScreenContentClosed.Subscribe([w = std::weak_ptr<Shared>(s)] {
+                                                 if (auto held = w.lock()) {
+                                                     std::lock_guard l2(held->m);
+                                                     ++held->closed;
+                                                 }
                                              });
                                              s->inter = ad;
                                          }

@@ -315,6 +315,28 @@ TEST_F(PrimaryAdsThreadTest, OneFullScreenAdAtATimeAndADestroyedAdStillReportsIt
     EXPECT_EQ(r.Names().back(), "first closed");
 }
 
+TEST_F(PrimaryAdsThreadTest, DestroyingAnAdReleasesHandlersThatHoldIt) {
+    Start();
+    // A handler that holds its own ad is a cycle; destroying the ad breaks it, even when that
+    // handler held the last reference.
+    auto ad = LoadNow<InterstitialAd>("inter");
+    std::weak_ptr<InterstitialAd> weak = ad;
+    ad->OnAdPaid.Subscribe([ad](AdValue) {});
+    InterstitialAd* raw = ad.get();
+    ad.reset();
+    ASSERT_FALSE(weak.expired());
+    raw->Destroy();
+    EXPECT_TRUE(weak.expired());
+
+    auto banner = std::make_shared<BannerView>("banner", AdSize::Banner(), AdPosition::Top);
+    std::weak_ptr<BannerView> weakBanner = banner;
+    banner->OnBannerAdLoaded.Subscribe([banner] {});
+    BannerView* rawBanner = banner.get();
+    banner.reset();
+    rawBanner->Destroy();
+    EXPECT_TRUE(weakBanner.expired());
+}
+
 TEST_F(PrimaryAdsThreadTest, AProfileShowFailureSpendsTheAd) {
     Profile(R"({"primary": {"formats": {"Interstitial": {"fill": 1, "latency": 1, "show_fail": 1}}}})");
     PrimaryAdsSdk::Initialize(nullptr);
