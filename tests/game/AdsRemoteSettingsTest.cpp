@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 #include "src/remote_config/FetchAdsRemoteSettings.h"
+#include "src/remote_config/InitializeCloudServices.h"
 #include "tests/game/RemoteFixture.h"
 
 namespace {
@@ -155,6 +156,34 @@ TEST_F(AdsRemoteSettingsTest, DestroyingTheFetcherUnsubscribesOnlyWhenItSubscrib
     Frame();
     EXPECT_EQ(event.Count(), 0u);
     EXPECT_EQ(AdsRemoteSettings::InForce().darkThemeTest, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using Testing::RemoteFixture;
+
+class CloudServicesStartTest : public RemoteFixture {};
+
+TEST_F(CloudServicesStartTest, TheCoreStartsWithItsEnvironmentAndAFailureIsOnlyLogged) {
+    WriteRemote("ads_settings.json", R"({"settings": {"AdsSettings": {"darkThemeTest": 0}}})");
+    auto* bad = Engine::GameObject::Create("Cloud")->AddComponent<InitializeCloudServices>();
+    bad->environment = "prod uction";
+    Frame(2);
+    EXPECT_TRUE(Engine::Debug::CapturedContains(Engine::LogType::Error, "Cloud services initialisation failed"));
+    // Without the core the fetch fails, and the settings in force stay.
+    auto* fetcher = Engine::GameObject::Create("RemoteConfig")->AddComponent<FetchAdsRemoteSettings>();
+    fetcher->Initialize();
+    Frame(2);
+    EXPECT_EQ(AdsRemoteSettings::InForce().darkThemeTest, 1);
+
+    Engine::GameObject::Create("Cloud")->AddComponent<InitializeCloudServices>();
+    Frame(2);
+    EXPECT_EQ(RemoteKit::CloudServicesCore::Environment(), "production");
+    Engine::GameObject::Create("RemoteConfig")->AddComponent<FetchAdsRemoteSettings>()->Initialize();
+    Frame();
+    EXPECT_EQ(AdsRemoteSettings::InForce().darkThemeTest, 0);
 }
 
 }  // namespace
