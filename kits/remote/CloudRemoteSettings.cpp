@@ -87,8 +87,15 @@ void CloudRemoteSettings::StartFetch() {
         Instance().FetchCompleted.Invoke(response);
     };
     if (CloudServicesCore::State() != ServicesInitializationState::Initialized) {
-        Engine::Debug::LogWarning("Remote settings fetch before the cloud services core was initialised");
-        MainThreadQueue::Post(0, [raise] { raise(Outcome{}); });
+        // Asked for before the core is up: the request goes out once it is.
+        CloudServicesCore::WhenInitialized([this, raise](bool initialized) {
+            if (initialized) {
+                StartFetch();
+                return;
+            }
+            Engine::Debug::LogWarning("Remote settings fetch failed: the cloud services core did not initialise");
+            raise(Outcome{});
+        });
         return;
     }
     RemoteSource::Fetch(DocumentName, [raise](FetchedDocument doc) {

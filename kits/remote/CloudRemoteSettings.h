@@ -9,8 +9,9 @@
 // The cloud remote-settings service: fetches the application configuration from the server
 // document "ads_settings.json" of the remote source and raises FetchCompleted with the
 // request's status. Main thread: FetchConfigs, the event (raised at the start of a frame) and
-// the reads. A fetch made before the cloud services core is initialised ends as Failed. One
-// event per fetch, except when the server never answers.
+// the reads. A fetch asked for before the cloud services core is initialised goes out once it
+// is, and ends as Failed if its initialisation fails. One event per fetch, except when the
+// server never answers or the core is never initialised.
 //
 // The server document (see docs/remote-config.md):
 //     {"fetch": {"result": "success", "after": 0.3}, "settings": {"AdsSettings": {...}}}

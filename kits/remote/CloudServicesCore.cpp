@@ -8,6 +8,13 @@ ServicesInitializationState s_state = ServicesInitializationState::Uninitialized
 std::string s_environment;
 int s_generation = 0;
 uint64_t s_world = 0;
+std::vector<std::function<void(bool)>> s_waiting;
+
+void Release(bool initialized) {
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(s_waiting);
+    for (auto& fn : waiting) fn(initialized);
+}
 
 // A new engine world starts uninitialised, as a new process.
 void SyncWorld() {
@@ -16,6 +23,7 @@ void SyncWorld() {
     s_world = world;
     s_state = ServicesInitializationState::Uninitialized;
     s_environment.clear();
+    s_waiting.clear();
     ++s_generation;
 }
 }  // namespace
@@ -28,7 +36,12 @@ AsyncResult CloudServicesCore::InitializeAsync(const InitializationOptions& opti
     for (char c : env)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) valid = false;
     if (!valid) {
-        MainThreadQueue::Post(0, [r, env] { r.Fault("invalid environment name \"" + env + "\""); });
+        const int generation = s_generation;
+        MainThreadQueue::Post(0, [r, env, generation] {
+            if (generation != s_generation) return;
+            r.Fault("invalid environment name \"" + env + "\"");
+            if (s_state != ServicesInitializationState::Initialized) Release(false);
+        });
         return r;
     }
     if (s_state == ServicesInitializationState::Uninitialized) s_state = ServicesInitializationState::Initializing;
@@ -38,6 +51,7 @@ AsyncResult CloudServicesCore::InitializeAsync(const InitializationOptions& opti
         s_state = ServicesInitializationState::Initialized;
         s_environment = env;
         r.Complete(true);
+        Release(true);
     });
     return r;
 }
@@ -51,7 +65,17 @@ std::string CloudServicesCore::Environment() {
     return s_environment;
 }
 
+void CloudServicesCore::WhenInitialized(std::function<void(bool initialized)> fn) {
+    SyncWorld();
+    if (s_state == ServicesInitializationState::Initialized) {
+        fn(true);
+        return;
+    }
+    s_waiting.push_back(std::move(fn));
+}
+
 void CloudServicesCore::ResetForTests() {
+    s_waiting.clear();
     s_state = ServicesInitializationState::Uninitialized;
     s_environment.clear();
     ++s_generation;

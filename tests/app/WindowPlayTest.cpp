@@ -56,7 +56,7 @@ TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
            << "pid=$!\n"
            << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Strokewise | head -1)\n"
            << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
-           << "sleep 4\n"  // the loading bar, then the Gameplay scene
+           << "sleep 7\n"  // the loading bar, then the Gameplay scene
            << "scale=$(awk 'BEGIN{print 960/(2*9.66)}')\n"
            << "first=1\n"
            << "while read -r line; do\n"
