@@ -188,6 +188,9 @@ void MonetizationOverlay::Refresh(bool readJournals) {
         m.coolDown = "no cool-down in this scene (paced interstitials held back)";
     }
 
+    // What changes only now and then is read with the journals, four times a second.
+    if (!readJournals) return;
+
     m.consentStatus = AdmobConsentController::ConsentStatusName();
     m.eea = AdmobConsentController::isEurArea();
     m.personalized = AdmobConsentController::isPersonalized();
@@ -249,7 +252,7 @@ void MonetizationOverlay::Refresh(bool readJournals) {
     value("StopNextBtnAnimator", Bool(AppConstants::StopNextBtnAnimator));
     value("SkipAdOnFirstLevel", Bool(AppConstants::skipAdOnFirstLevel));
 
-    if (readJournals) ReadJournals();
+    ReadJournals();
 }
 
 // ---- [3] Reading the journals -------------------------------------------------------------

@@ -90,7 +90,9 @@ public:
     void Toggle() { Open(!m_open); }
     bool open() const { return m_open; }
 
-    // Gathers everything now (the overlay does it every frame while open).
+    // Gathers the state now: the timers, the clock and the networks every frame while open;
+    // with `readJournals`, also consent, the remote values and settings, the in-game kit and
+    // the journals (four times a second while open).
     void Refresh(bool readJournals = true);
     const MonetizationOverlayModel& model() const { return m_model; }
 
