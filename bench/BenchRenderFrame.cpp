@@ -1,8 +1,10 @@
 // One frame drawn by the device layer with SDL's software renderer at 540 x 960: a level of tube
 // segments (MeshRenderers with round tubes of rings x 8 sides, as the tube generator makes
 // them) under a HUD of texts and images. Arguments: segments, rings per segment, and the edge
-// smoothing: 1 feathered outlines (the default), 2 supersampling, 0 none. 40 x 100 is a large
-// level; 10 x 30 a typical one.
+// smoothing: 1 feathered outlines (the default), 2 supersampling, 0 none; and the cached layer
+// (1, the default: the unchanging scene is copied from it; 0: everything is drawn every frame,
+// the cost of a frame in which the layer is drawn again). 40 x 100 is a large level; 10 x 30 a
+// typical one.
 // BM_RenderFrameWindowed draws and presents the same frame in a real window (run it under
 // xvfb-run -a -s "-screen 0 1080x1920x24"), with the window's software renderer or, with the
 // last argument 1, SDL's OpenGL renderer; it reports an error where there is no display.
@@ -143,20 +145,24 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     SetSmoothing(*renderer.frame(), int(state.range(2)));
+    renderer.frame()->SetLayerCache(state.range(3) != 0);
     renderer.Render();  // uploads the text textures
+    renderer.Render();  // the layer, once the scene has stood still for a frame
     for (auto _ : state) renderer.Render();
     state.counters["triangles"] = double(renderer.frame()->stats().triangles);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     Runtime::Reset();
 }
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"segments", "rings", "smoothing"})
-    ->Args({40, 100, 1})
-    ->Args({40, 100, 2})
-    ->Args({40, 100, 0})
-    ->Args({10, 30, 1})
-    ->Args({10, 30, 2})
-    ->Args({10, 30, 0})
+    ->ArgNames({"segments", "rings", "smoothing", "layer"})
+    ->Args({40, 100, 1, 1})
+    ->Args({40, 100, 1, 0})
+    ->Args({40, 100, 2, 0})
+    ->Args({40, 100, 0, 0})
+    ->Args({10, 30, 1, 1})
+    ->Args({10, 30, 1, 0})
+    ->Args({10, 30, 2, 0})
+    ->Args({10, 30, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RenderFrameWindowed(benchmark::State& state) {
