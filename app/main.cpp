@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         "The engine log goes to engine.log in the data folder; the console shows its warnings and errors\n"
         "(everything with --verbose).\n"
         "Keys in the window: M opens and closes the monetization overlay; T switches between the game and\n"
-        "the ads test scene.\n");
+        "the ads test scene; N switches the network connection off and on.\n");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "Show every line of the engine log on the console, not only warnings and errors");
     cli.add_flag("--headless", options.headless, "Run without a window");

@@ -15,6 +15,7 @@
 #include "kits/splines/SplineFollower.h"
 #include "kits/splines/SplineRenderer.h"
 #include "src/game/HintIndicationScript.h"
+#include "src/consent/ConsentPreferences.h"
 #include "src/presentation/ButtonAnimator.h"
 #include "src/presentation/CantDrawPopUp.h"
 #include "src/presentation/HintPopUp.h"
@@ -115,7 +116,20 @@ void BuildSettings(DialogPanels::Built& out, GameObject* canvas, const SceneSett
     sound.button->onClick.Subscribe(panel, &SettingsPanel::OnSoundFxBtnClick);
     music.button->onClick.Subscribe(panel, &SettingsPanel::OnMusicFxBtnClick);
 
-    GameObject* privacy = Node("PrivacyPolicy", card, {0.5f, 0.5f}, {300, 56}, {0, -200});
+    // The way back into the privacy choices, shown only where the consent kit requires it.
+    GameObject* options = Node("PrivacyOptions", card, {0.5f, 0.5f}, {300, 50}, {0, -166});
+    AddImage(options, nullptr, Color(0, 0, 0, 0), true);
+    AddText(Fill("Label", options), "Privacy Options", 24, theme.lineTraceColor, true);
+    auto* preferences = card->AddComponent<ConsentPreferences>();
+    preferences->SettingsBtn = AddButton(options);
+    preferences->SettingsBtn->onClick.Subscribe(preferences, &ConsentPreferences::OpenSettings);
+    GameObject* waiting = Node("PrivacyOptionsLoading", root, {0.5f, 0.5f}, {400, 560});
+    AddImage(waiting, ThemeArt::RoundedRect(800, 1120, 56.0f), Color(0, 0, 0, 0.35f), true);
+    AddText(Fill("Label", waiting), "Loading...", 26, kWhite, true);
+    waiting->SetActive(false);
+    preferences->LoadingPanel = waiting;
+
+    GameObject* privacy = Node("PrivacyPolicy", card, {0.5f, 0.5f}, {300, 50}, {0, -220});
     AddImage(privacy, nullptr, Color(0, 0, 0, 0), true);
     AddText(Fill("Label", privacy), "Privacy Policy", 24, theme.lineTraceColor, true);
     AddButton(privacy)->onClick.Subscribe(panel, &SettingsPanel::PrivacyLink);

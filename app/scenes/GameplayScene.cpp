@@ -3,6 +3,7 @@
 #include "app/scenes/AdsManagerObject.h"
 #include "app/scenes/AdsOverlays.h"
 #include "app/scenes/AdsTestScene.h"
+#include "app/scenes/ConsentServices.h"
 #include "app/scenes/HudCanvas.h"
 #include "app/scenes/InGameAdSurface.h"
 #include "app/scenes/LevelScene.h"
@@ -31,7 +32,12 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
         auto* remote = Engine::GameObject::Create("FirebaseInitialize")->AddComponent<FirebaseInitialize>();
         remote->levelList.Level = settings.levelsOrder;
     }
-    if (!AdsManager::Instance) AdsManagerObject::Build(AdsManagerSettings::Load());
+    AdsManager* ads = AdsManager::Instance.Get();
+    // Inside a scene build the new manager wakes (and registers itself) only when the build ends.
+    if (!ads) {
+        ads = AdsManagerObject::Build(AdsManagerSettings::Load());
+        if (ads) ConsentServices::Equip(*ads, settings);
+    }
     if (!MonetizationOverlay::Instance) {
         auto* overlay = Engine::GameObject::Create("MonetizationOverlay")->AddComponent<MonetizationOverlay>();
         overlay->adsTestSceneIndex = AdsTestScene::kBuildIndex;

@@ -53,9 +53,9 @@ GameObject* Build(GameObject* parent) {
     AddImage(Fill("Page", root), nullptr, page, true);
     auto* panel = root->AddComponent<NoInternetPanel>();
 
-    GameObject* body = Node("Content", root, {0.5f, 0.5f}, {460, 560});
+    GameObject* body = Node("Content", root, {0.5f, 0.5f}, {520, 560});
     WifiOffGlyph(body, theme);
-    AddText(Node("Title", body, {0.5f, 0.5f}, {440, 60}, {0, -20}), "No Internet Connection", 34,
+    AddText(Node("Title", body, {0.5f, 0.5f}, {520, 60}, {0, -20}), "No Internet Connection", 32,
             theme.levelNumTextColor, true);
     AddText(Node("Message", body, {0.5f, 0.5f}, {400, 80}, {0, -82}),
             "Check your Wi-Fi or mobile data,\nthen try again.", 22, theme.tutorialTextColor, false);

@@ -13,7 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Button.h"
 #include "src/ads/MonetizationDebugger.h"
+#include "src/consent/PrivacyPolicyBtn.h"
 #include "src/consent/SplashManager.h"
 #include "src/consent/SplashScript.h"
 #include "kits/remote/GameAnalyticsRemoteSource.h"
@@ -80,6 +82,21 @@ void LoadingScene::Build(const SceneSettings& settings) {
     fill->fillAmount = 0.0f;
     fill->color = settings.dayTheme.lineTraceColor;
     bar->SetActive(false);
+
+    // The policy the splash accepts, one tap away.
+    GameObject* policy = GameObject::Create("PrivacyPolicyLink", canvasObject);
+    Rect(policy, {0.5f, 0.08f}, {300, 50});
+    policy->AddComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 0);
+    auto* policyText = GameObject::Create("Label", policy)->AddComponent<Engine::Text>();
+    Engine::RectTransform::Of(policyText->gameObject())->Stretch();
+    policyText->text = "Privacy Policy";
+    policyText->fontSize = 22;
+    policyText->alignment = Engine::TextAnchor::MiddleCenter;
+    policyText->raycastTarget = false;
+    policyText->color = settings.dayTheme.lineTraceColor;
+    auto* policyButton = policy->AddComponent<Engine::Button>();
+    policyButton->targetGraphic = policy->GetComponent<Engine::Image>();
+    policyButton->onClick.Subscribe(policy->AddComponent<PrivacyPolicyBtn>(), &PrivacyPolicyBtn::VisitWebsite);
 
     GameObject* splash = GameObject::Create("Splash");
     auto* script = splash->AddComponent<SplashScript>();

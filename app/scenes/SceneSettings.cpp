@@ -96,6 +96,27 @@ SceneSettings SceneSettings::Parse(const std::string& text) {
         else
             Warn("forceError");
     }
+    if (doc.contains("consent") && doc["consent"].is_object()) {
+        const json& c = doc["consent"];
+        if (c.contains("testDeviceId")) {
+            const json& id = c["testDeviceId"];
+            if (id.is_string() && id.get<std::string>().size() <= 64)
+                s.consentTestDeviceId = id.get<std::string>();
+            else
+                Warn("testDeviceId");
+        }
+        if (c.contains("internetPanel")) {
+            static const char* kModes[] = {"NeverShow", "OnUpdateLoop", "OnSceneChange"};
+            bool known = false;
+            for (int i = 0; i < 3; ++i) {
+                if (c["internetPanel"].is_string() && c["internetPanel"].get<std::string>() == kModes[i]) {
+                    s.internetPanelVisibility = i;
+                    known = true;
+                }
+            }
+            if (!known) Warn("internetPanel");
+        }
+    }
     if (!doc.contains("gameplay") || !doc["gameplay"].is_object()) return s;
     const json& g = doc["gameplay"];
     if (g.contains("camera") && g["camera"].is_object()) {

@@ -30,6 +30,12 @@ struct SceneSettings {
     // failure paths of the review request.
     std::string reviewForceError;
 
+    // The consent and connectivity settings of the ads manager's object: the device for which
+    // the consent kit simulates the EEA in test mode (empty: the controller's own default), and
+    // when the connectivity watch looks (0 never, 1 once a second, 2 at each scene change).
+    std::string consentTestDeviceId;
+    int internetPanelVisibility = 2;
+
     // Reads "config/settings" from the asset folder.
     static SceneSettings Load();
     static SceneSettings Parse(const std::string& text);

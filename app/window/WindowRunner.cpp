@@ -1,8 +1,10 @@
 #include "app/window/WindowRunner.h"
 
+#include "app/window/ConnectionKey.h"
 #include "engine/sdl/HeadlessRenderer.h"
 #include "engine/sdl/WindowLoop.h"
 #include "kits/ad_screen/AdScreen.h"
+#include "kits/consent/ConsentForm.h"
 #include "kits/haptics/Haptics.h"
 
 namespace App {
@@ -46,9 +48,15 @@ int RunWindowed(const WindowOptions& options, const std::function<void()>& loadF
     // The haptics kit logs and records each haptic itself; the window shows it.
     Haptics::HapticController::SetPresenter(
         [&window](Haptics::HapticType type) { window.Pulse(PulseStrength(type)); });
-    // A player sits at the window: full-screen ads wait for a tap on their close button.
+    // A player sits at the window: full-screen ads wait for a tap on their close button, the
+    // player answers the consent form, and a key switches the connection.
     AdKit::AdScreen::SetInteractive(true);
-    int code = window.Run(config, loop, loadFirstScene);
+    ConsentKit::ConsentForm::SetInteractive(true);
+    int code = window.Run(config, loop, [&loadFirstScene] {
+        if (loadFirstScene) loadFirstScene();
+        ConnectionKey::Install();
+    });
+    ConsentKit::ConsentForm::SetInteractive(false);
     AdKit::AdScreen::SetInteractive(false);
     Haptics::HapticController::SetPresenter(nullptr);
     return code == Engine::Sdl::WindowLoop::kExitNoDisplay ? kWindowNoDisplay : code;

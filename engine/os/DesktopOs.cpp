@@ -124,7 +124,10 @@ OsClassDefinition ActivityDefinition() {
         if (action == DesktopOs::ActionView) {
             Application::OpenURL(data);
         } else {
-            Debug::Log("OS: opened the Wi-Fi " + std::string(action == DesktopOs::ActionPickWifiNetwork ? "network picker" : "settings"));
+            const std::string what = action == DesktopOs::ActionPickWifiNetwork ? "network picker" : "settings";
+            Debug::Log("OS: opened the Wi-Fi " + what);
+            // The desktop has no such screen: a bubble shows where the phone's would open.
+            Toasts::Show("The Wi-Fi " + what + " would open here", true);
         }
         return OsValue();
     });

@@ -14,6 +14,7 @@
 #include "kits/consent/ConsentKitInternal.h"
 #include "kits/consent/ConsentStore.h"
 #include "kits/consent/TcString.h"
+#include "kits/services/ServicesProfile.h"
 
 namespace ConsentKit {
 namespace Internal {
@@ -130,7 +131,7 @@ void WriteFrameworkValues(const StoredChoice& choice) {
     Engine::OsPreferences::Apply(changes, false);
 }
 
-void ApplyStoredSetting(KitState& s) {
+void ApplyStoredSetting(KitState& s, bool fresh) {
     using S = ConsentProfile::Stored;
     switch (s.profile.stored) {
         case S::Keep: break;
@@ -151,9 +152,17 @@ void ApplyStoredSetting(KitState& s) {
             break;
         }
     }
-    s.status = ConsentStore::Load() ? ConsentStatus::Obtained : ConsentStatus::Unknown;
-    s.privacy = PrivacyOptionsRequirementStatus::Unknown;
-    s.formAvailable = false;
+    // A fresh kit knows only what is stored; a profile applied later changes what an update
+    // found only where it changed the stored choice.
+    if (fresh) {
+        s.status = ConsentStore::Load() ? ConsentStatus::Obtained : ConsentStatus::Unknown;
+        s.privacy = PrivacyOptionsRequirementStatus::Unknown;
+        s.formAvailable = false;
+    } else if (s.profile.stored == S::None) {
+        s.status = ConsentStatus::Unknown;
+    } else if (s.profile.stored != S::Keep) {
+        s.status = ConsentStatus::Obtained;
+    }
 }
 
 }  // namespace
@@ -162,7 +171,13 @@ KitState& State() {
     static KitState state;
     if (!state.configured) {
         state.configured = true;
-        ApplyStoredSetting(state);
+        // The run's profile was checked when it was loaded; a section refused here (a profile
+        // set up by a tool without that check) leaves the defaults.
+        std::string error;
+        if (!ConsentProfile::Read(Services::ServicesProfile::Section("consent"), state.profile, error))
+            Engine::Debug::LogError("Consent kit: the profile's consent section is refused (" + error +
+                                    "); the defaults apply");
+        ApplyStoredSetting(state, true);
     }
     return state;
 }
@@ -260,7 +275,7 @@ void ConsentInformation::Reset() {
 void ConsentInformation::Configure(const ConsentProfile& profile) {
     Internal::KitState& s = State();
     s.profile = profile;
-    Internal::ApplyStoredSetting(s);
+    Internal::ApplyStoredSetting(s, false);
 }
 
 const ConsentProfile& ConsentInformation::profile() { return State().profile; }

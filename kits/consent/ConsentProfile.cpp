@@ -101,4 +101,9 @@ bool ConsentProfile::Read(const Json& section, ConsentProfile& out, std::string&
     return true;
 }
 
+bool ConsentProfile::Validate(const Json& section, std::string& error) {
+    ConsentProfile scratch;
+    return Read(section, scratch, error);
+}
+
 }  // namespace ConsentKit

@@ -46,6 +46,8 @@ struct ConsentProfile {
     // Fills `out` from `section` (which may be empty). False with the field and what is wrong
     // ("answerAfter: must be a number of seconds from 0 to 3600"); `out` is then unchanged.
     static bool Read(const nlohmann::json& section, ConsentProfile& out, std::string& error);
+    // The services profile's check of the section.
+    static bool Validate(const nlohmann::json& section, std::string& error);
 };
 
 }  // namespace ConsentKit

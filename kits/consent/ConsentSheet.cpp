@@ -97,6 +97,15 @@ Engine::Button* PushButton(const char* name, GameObject* parent, Vector2 anchor,
     return button;
 }
 
+// The switch's knob sits right when on, left when off.
+void PlaceKnob(GameObject* knob, bool on) {
+    if (!knob) return;
+    auto* rt = Engine::RectTransform::Of(knob);
+    rt->anchorMin = rt->anchorMax = {on ? 1.0f : 0.0f, 0.5f};
+    rt->pivot = {on ? 1.0f : 0.0f, 0.5f};
+    rt->anchoredPosition = {on ? -4.0f : 4.0f, 0};
+}
+
 const char* kPurposeNames[kPurposeCount] = {
     "Store and/or access information on a device",
     "Use limited data to select advertising",
@@ -155,7 +164,11 @@ bool ConsentSheet::SetPurpose(int number, bool on) {
     if (GameObject* root = m_root.Get()) {
         std::vector<Engine::Toggle*> toggles;
         root->GetComponentsInChildren(toggles, true);
-        if (size_t(number - 1) < toggles.size()) toggles[size_t(number - 1)]->SetIsOnWithoutNotify(on);
+        if (size_t(number - 1) < toggles.size()) {
+            Engine::Toggle* toggle = toggles[size_t(number - 1)];
+            toggle->SetIsOnWithoutNotify(on);
+            PlaceKnob(toggle->gameObject()->Find("Knob"), on);
+        }
     }
     return true;
 }
@@ -249,8 +262,9 @@ void ConsentSheet::Rebuild() {
         Picture(track, Rounded(152, 80, 40), kTrackOff, true);
         GameObject* on = Node("On", track, {0.5f, 0.5f}, {76, 40});
         auto* onLook = Picture(on, Rounded(152, 80, 40), kAccent, false);
-        GameObject* knob = Node("Knob", on, {1.0f, 0.5f}, {32, 32}, {-4, 0}, {1.0f, 0.5f});
+        GameObject* knob = Node("Knob", track, {1.0f, 0.5f}, {32, 32}, {-4, 0}, {1.0f, 0.5f});
         Picture(knob, Rounded(64, 64, 32), {1, 1, 1, 1}, false);
+        PlaceKnob(knob, m_purposes[size_t(i)]);
         auto* toggle = track->AddComponent<Engine::Toggle>();
         toggle->targetGraphic = track->GetComponent<Engine::Image>();
         toggle->graphic = onLook;

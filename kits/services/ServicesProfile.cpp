@@ -6,6 +6,7 @@
 
 #include "engine/log/Debug.h"
 #include "kits/analytics/AnalyticsProfile.h"
+#include "kits/consent/ConsentProfile.h"
 #include "kits/ingame_ads/InGameAdsProfile.h"
 #include "kits/mediation_ads/MediationProfile.h"
 #include "kits/primary_ads/PrimaryAdsProfile.h"
@@ -24,7 +25,7 @@ struct SectionReader {
 constexpr SectionReader kReaders[] = {
     {"primary", &PrimaryAds::PrimaryAdsProfile::Validate},
     {"mediation", &MediationAds::MediationProfile::Validate},
-    {"consent", nullptr},
+    {"consent", &ConsentKit::ConsentProfile::Validate},
     {"analytics", &Analytics::AnalyticsProfile::Validate},
     {"ingame", &InGameAds::InGameAdsProfile::Validate},
 };

@@ -132,7 +132,8 @@ void AdmobConsentController::OnConsentInfoUpdated(std::optional<std::string> upd
     // A form is needed: the limit starts again, longer, to leave time for the choice.
     timeout = 0;
     duration = 10;
-    // No app-open ad pops up over the form (the ads manager's switch; wired once it exists).
+    // No app-open ad pops up over the form.
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->SetAppOpenAutoShow(false);
     Engine::Handle<AdmobConsentController> self = this;
     ConsentKit::ConsentForm::Load([](std::shared_ptr<ConsentKit::ConsentForm>, std::optional<ConsentKit::FormError> error) {
         // The game pauses behind the form.

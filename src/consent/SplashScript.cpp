@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "kits/tween/Tweener.h"
 #include "kits/tween/UiTweens.h"
+#include "src/ads/AdsManager.h"
 
 void SplashScript::StartLoading() {
     if (Engine::GameObject* bar = loadingObj.Get()) bar->SetActive(true);
@@ -19,6 +20,7 @@ void SplashScript::StartLoading() {
 }
 
 void SplashScript::LoadMainMenu() {
-    // The ads layer's app-open auto-show switch is turned off here once the ads work exists.
+    // No app-open ad pops up by itself once the game scene is on its way.
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->SetAppOpenAutoShow(false);
     Engine::Runtime::Get().RequestLoadScene(1);
 }

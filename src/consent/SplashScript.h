@@ -6,7 +6,8 @@ namespace Engine {
 class Image;
 }
 
-// The loading bar of the splash: fills over `loadingTime` seconds, then opens the game scene.
+// The loading bar of the splash: fills over `loadingTime` seconds with the flash ease, then
+// switches off the app-open auto-show and opens the game scene (build index 1).
 class SplashScript : public SplashCallback {
 public:
     Engine::Handle<Engine::GameObject> loadingObj;
@@ -18,10 +19,4 @@ public:
 private:
     void StartLoading();
     void LoadMainMenu();
-};
-
-// A callback that does nothing (scenes without a loading bar).
-class SplashLoadingDummy : public SplashCallback {
-public:
-    void OnPolicyAccepted() override {}
 };

@@ -5,12 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
 #include "src/ads/AdConstants.h"
+#include "src/ads/AdsManager.h"
 #include "src/platform/CheckInternetOverTime.h"
+#include "src/remote_config/AdsRemoteSettings.h"
 
 namespace {
 
 // The ads remote setting that allows the panel at all.
-bool PanelAllowed() { return true; }
+bool PanelAllowed() { return AdsRemoteSettings::InForce().ShowInternetPanel; }
 
 }  // namespace
 

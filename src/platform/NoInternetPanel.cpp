@@ -16,6 +16,7 @@
 void NoInternetPanel::Start() {
     m_started = true;
     PauseBackground(true);
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->HideAllBanners();
     AnalyticsManager::ReportCustomEvent(AnalyticsType::Extras, {"Monetization", "InternetPopup", "Show"});
 }
 
@@ -23,6 +24,7 @@ void NoInternetPanel::OnDestroy() {
     // Only what the panel did is undone: a panel gone before its first frame paused nothing.
     if (!m_started) return;
     PauseBackground(false);
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ResumeAllBanners();
     AnalyticsManager::ReportCustomEvent(AnalyticsType::Extras, {"Monetization", "InternetPopup", "Hide"});
 }
 
@@ -33,7 +35,12 @@ void NoInternetPanel::PauseBackground(bool value) {
 
 void NoInternetPanel::Panel_RetryBtn() {
     if (AdConstants::InternetAvailable()) {
-        if (auto* manager = Engine::FindObjectOfType<InternetPanelManager>()) manager->Hide(true);
+        // The ads manager's watch; a watch without an ads manager (tools, tests) is found in
+        // the world.
+        AdsManager* ads = AdsManager::Instance.Get();
+        InternetPanelManager* manager = ads ? ads->InternetPanel.Get() : nullptr;
+        if (!manager) manager = Engine::FindObjectOfType<InternetPanelManager>();
+        if (manager) manager->Hide(true);
         return;
     }
     ShowToast();

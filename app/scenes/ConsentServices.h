@@ -1,0 +1,12 @@
+#pragma once
+
+class AdsManager;
+struct SceneSettings;
+
+// Gives the consent controller and the connectivity watch on the ads manager's object (which
+// survives scene loads) their scene settings, adding either when the object lacks it, and
+// points the manager's ConsentSettings and InternetPanel at them. Idempotent.
+class ConsentServices {
+public:
+    static void Equip(AdsManager& ads, const SceneSettings& settings);
+};
