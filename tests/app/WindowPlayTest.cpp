@@ -42,6 +42,8 @@ TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
     Engine::PlayerPrefs::Open((dir / "data" / "settings.db").string());
     Engine::PlayerPrefs::SetInt("FTUE", 1);
     Engine::PlayerPrefs::Close();
+    // ... who answered the consent form in an earlier run.
+    std::ofstream(dir / "services.json") << R"({"consent": {"region": "EEA", "stored": "consent"}})";
 
     // The winning stroke, as replay lines in world units.
     const std::string solve = "'" + (bin / "strokewise-levels").string() + "' solve 1 --replay > '" + (dir / "stroke.jsonl").string() + "'";
@@ -50,7 +52,7 @@ TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
     // World to window pixels: 540 x 960, orthographic size 9.66 at that aspect, y down.
     std::ofstream script(dir / "play.sh");
     script << "set -u\nunset SDL_VIDEODRIVER SDL_AUDIODRIVER\n"
-           << "'" << (bin / "strokewise").string() << "' --data-dir '" << (dir / "data").string() << "' --events-out '"
+           << "'" << (bin / "strokewise").string() << "' --data-dir '" << (dir / "data").string() << "' --services '" << (dir / "services.json").string() << "' --events-out '"
            << (dir / "events.jsonl").string() << "' --screenshot '" << (dir / "shot.png").string()
            << "' > '" << (dir / "game.log").string() << "' 2>&1 &\n"
            << "pid=$!\n"
