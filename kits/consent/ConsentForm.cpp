@@ -62,6 +62,7 @@ void ConsentForm::ShowSheet(bool privacyOptions, DismissCallback onDismissed) {
     // A sheet whose objects went with a replaced world is no longer up.
     if (sheet.visible() && sheet.root()) return;
     const uint64_t serial = ++f.showSerial;
+    Internal::Note("form_show", {{"form", privacyOptions ? "privacy_options" : "consent"}});
     sheet.Show(privacyOptions ? ConsentSheet::Mode::PrivacyOptions : ConsentSheet::Mode::Consent, Internal::StoredPurposes(),
                [](const std::string& purposes) {
                    Internal::RecordChoice(purposes);

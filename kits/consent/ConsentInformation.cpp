@@ -14,11 +14,14 @@
 #include "kits/consent/ConsentKitInternal.h"
 #include "kits/consent/ConsentStore.h"
 #include "kits/consent/TcString.h"
+#include "kits/services/Journal.h"
 #include "kits/services/ServicesProfile.h"
 
 namespace ConsentKit {
 namespace Internal {
 namespace {
+
+constexpr const char* kJournal = "consent.jsonl";
 
 struct Task {
     double due;
@@ -190,6 +193,12 @@ void Post(double delaySeconds, std::function<void()> fn) {
                           std::move(fn)});
 }
 
+void Note(const char* event, nlohmann::ordered_json fields) {
+    nlohmann::ordered_json line = {{"event", event}};
+    for (auto& [key, value] : fields.items()) line[key] = value;
+    Services::Journal::Write(kJournal, line);
+}
+
 void RecordChoice(const std::string& purposes) {
     KitState& s = State();
     const int64_t now = NowDeciseconds();
@@ -199,6 +208,7 @@ void RecordChoice(const std::string& purposes) {
     WriteFrameworkValues(choice);
     s.status = ConsentStatus::Obtained;
     Engine::Debug::Log("Consent kit: choice stored, purposes " + purposes);
+    Note("choice", {{"purposes", purposes}, {"status", std::string(ToString(s.status))}});
 }
 
 std::string StoredPurposes() {
@@ -226,10 +236,15 @@ void ConsentInformation::Update(const ConsentRequestParameters& request, UpdateC
             eea = request.debugSettings->geography == DebugGeography::EEA;
     }
     const std::string error = s.profile.updateError;
+    Internal::Note("update", {{"underAge", request.tagForUnderAgeOfConsent},
+                              {"debugGeography", std::string(ToString(request.debugSettings ? request.debugSettings->geography
+                                                                                              : DebugGeography::Disabled))},
+                              {"eea", eea}});
     Internal::Post(s.profile.updateLatency, [eea, error, onUpdate = std::move(onUpdate)] {
         Internal::KitState& st = State();
         if (!error.empty()) {
             Engine::Debug::LogWarning("Consent kit: information update failed: " + error);
+            Internal::Note("update_failed", {{"error", error}});
             if (onUpdate) onUpdate(FormError{1, error});
             return;
         }
@@ -246,6 +261,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& request, UpdateC
             Engine::OsPreferences::SetInt("IABTCF_gdprApplies", 0);
         }
         Engine::Debug::Log(std::string("Consent kit: information updated, status ") + std::string(ToString(st.status)));
+        Internal::Note("updated", {{"status", std::string(ToString(st.status))},
+                                   {"privacyOptions", std::string(ToString(st.privacy))}});
         if (onUpdate) onUpdate(std::nullopt);
     });
 }

@@ -21,6 +21,9 @@
 // the engine's time scale. A callback is called exactly once. Latencies are in the engine's
 // real time, so they run on while the time scale is 0. Nothing is retried by the kit.
 // Replacing the engine's world (Runtime::Reset) drops what is pending, uncalled.
+//
+// Journal: "consent.jsonl" in the data folder, one line per update asked ("update"), answered
+// ("updated", "update_failed"), form shown ("form_show") and choice stored ("choice").
 namespace ConsentKit {
 
 class ConsentInformation {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "kits/consent/ConsentProfile.h"
 #include "kits/consent/ConsentTypes.h"
 
@@ -26,6 +28,9 @@ KitState& State();
 // Runs `fn` on the main thread at the input step of the first frame whose real time is at
 // least `delaySeconds` later and that is not the current frame.
 void Post(double delaySeconds, std::function<void()> fn);
+
+// One line of the kit's journal, "consent.jsonl" in the data folder: {"event": event, ...fields}.
+void Note(const char* event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
 
 // Stores the choice (ten '0'/'1') and writes the framework's values; status Obtained.
 void RecordChoice(const std::string& purposes);

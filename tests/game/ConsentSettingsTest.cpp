@@ -8,8 +8,10 @@
 #include "kits/consent/ConsentForm.h"
 #include "kits/consent/ConsentInformation.h"
 #include "kits/consent/ConsentSheet.h"
+#include "src/ads/AdNetworkAdmob.h"
 #include "src/consent/AdmobConsentController.h"
 #include "src/consent/ConsentPreferences.h"
+#include "src/consent/SplashManager.h"
 #include "src/platform/InternetPanelManager.h"
 #include "tests/game/HudFixture.h"
 
@@ -64,6 +66,28 @@ TEST_F(ConsentSettingsTest, AFirstStartOnEmptySettingsAcceptsThePolicyAndStartsT
     EXPECT_TRUE(AdsManager::Instance->InternetPanel) << "and its connectivity watch";
     EXPECT_TRUE(Analytics::GameAnalyticsService::IsInitialized());
     EXPECT_TRUE(Engine::GameObject::FindByName("LoadingBar")->activeSelf());
+}
+
+TEST_F(ConsentSettingsTest, TheSplashPassesItsAppOpenSettingOnAndSwitchesItOffForTheGame) {
+    WriteLevels(1);
+    SceneSettings settings = SceneSettings::Parse(R"({"loading": {"loadingTime": 1.0}})");
+    settings.levelsOrder = {1};
+    LoadingScene::Register(settings);
+    GameplayScene::Register(settings);
+    for (bool showOnLoad : {false, true}) {
+        Engine::PlayerPrefs::SetInt("FirstLaunch", 1);  // a returning player: the switch is not skipped
+        rt().LoadSceneNow(LoadingScene::kBuildIndex);
+        auto* splash = Engine::GameObject::FindByName("Splash")->GetComponent<SplashManager>();
+        ASSERT_NE(splash, nullptr);
+        splash->ShowAppopenOnLoad = showOnLoad;
+        Frame();
+        AdNetworkAdmob* primary = AdsManager::Instance->Admob.Get();
+        ASSERT_NE(primary, nullptr);
+        EXPECT_EQ(primary->ShowAppOpenOnLoad, showOnLoad) << "during the splash";
+        Frame(61);  // the bar is full: the game scene is on its way
+        EXPECT_EQ(rt().activeScene().name, "Gameplay");
+        EXPECT_FALSE(primary->ShowAppOpenOnLoad) << "no app-open ad pops up by itself in the game";
+    }
 }
 
 TEST_F(ConsentSettingsTest, TheEntryIsHiddenWherePrivacyOptionsAreNotRequired) {
