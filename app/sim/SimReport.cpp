@@ -271,9 +271,12 @@ std::string ReportHtml(const std::vector<SessionRecord>& sessions, const nlohman
     Bars gap{"Game seconds between consecutive interstitials", "seconds of game time", "gaps"};
     gap.color = "#7a5cc7";
     {
-        const double maxGap = std::max(interval * 2, gaps.empty() ? 0.0 : Quantile(gaps, 0.98));
-        const int bins = 30;
-        const double width = maxGap / bins;
+        // Bins of a fifth of the interval, so the interval falls on an edge between two bars:
+        // any bar left of the line is a gap shorter than the interval.
+        const double width = std::max(interval, 1.0) / 5;
+        const double wanted = std::max(interval * 2, gaps.empty() ? 0.0 : Quantile(gaps, 0.98));
+        const int bins = std::clamp(int(std::ceil(wanted / width)), 10, 40);
+        const double maxGap = width * bins;
         std::vector<double> counts(bins, 0);
         for (double v : gaps) counts[std::min(bins - 1, int(v / width))] += 1;
         for (int i = 0; i < bins; ++i) {
