@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/core/Runtime.h"
 #include "engine/log/Debug.h"
 #include "kits/analytics/AnalyticsProfile.h"
 #include "kits/services/Journal.h"
@@ -24,6 +25,8 @@ struct State {
     // continuation of the old one that is already running cannot report into the new one.
     uint64_t life = 0;
     int pendingChecks = 0;
+    // Alive as long as the engine world the last check was started in (see WorldToken).
+    std::weak_ptr<int> world;
     // Made with the state (and so destroyed first, joining the thread) so that nothing a
     // task touches is gone while it can still run.
     std::unique_ptr<Services::SdkThread> thread = std::make_unique<Services::SdkThread>("analytics-backend");
@@ -35,6 +38,18 @@ State& S() {
 }
 
 void Write(const Fields& fields) { Services::Journal::Write(BackendService::kFileName, fields); }
+
+// Main thread. A token that lives exactly as long as the current engine world: a do-nothing
+// frame hook holds it, and the runtime drops its hooks when a new world replaces it. A check
+// of an earlier world (a test that reset the runtime) must not end in a later one: its
+// continuation belongs to objects that are gone. Caller holds the state's lock.
+std::weak_ptr<int> WorldToken(State& s) {
+    if (auto token = s.world.lock()) return token;
+    auto token = std::make_shared<int>(0);
+    Engine::Runtime::Get().AddPhaseHook(Engine::FramePhase::Input, [token] {});
+    s.world = token;
+    return token;
+}
 
 Fields ParamsJson(const std::vector<BackendService::Parameter>& params) {
     Fields list = Fields::array();
@@ -120,19 +135,22 @@ void BackendService::CheckAndFixDependenciesAsync(std::function<void(DependencyS
     State& s = S();
     const AnalyticsProfile profile = AnalyticsProfile::Current();
     uint64_t life = 0;
+    std::weak_ptr<int> world;
     {
         std::lock_guard lock(s.mutex);
         life = s.life;
+        world = WorldToken(s);
         ++s.pendingChecks;
     }
     Write({{"call", "check_dependencies"}, {"latency", profile.dependencyLatency}});
-    s.thread->Post(profile.dependencyLatency, [status = profile.dependencyStatus, life,
+    s.thread->Post(profile.dependencyLatency, [status = profile.dependencyStatus, life, world,
                                                continuation = std::move(continuation)] {
         State& s = S();
         {
             std::lock_guard lock(s.mutex);
             if (s.life != life) return;  // the kit was reset meanwhile
             --s.pendingChecks;
+            if (world.expired()) return;  // started in an engine world that is gone
         }
         Write({{"call", "dependencies_checked"}, {"status", ToString(status)}});
         if (continuation) continuation(status);

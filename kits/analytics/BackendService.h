@@ -15,12 +15,13 @@ namespace Analytics {
 // check-and-fix of platform dependencies, the collection switch, named events with typed
 // parameters and the consent settings.
 //
-// Threads: every call may come from any thread. The dependency check completes on the
-// kit's own worker thread (never the caller's, never the main thread), after the latency
-// of the services profile's "analytics" section, with the status that section sets; its
-// continuation runs there too and must touch only thread-safe state. A check is never
-// retried by the kit; the caller starts another. Reset() drops a check that has not
-// completed: its continuation is never run.
+// Threads: every call may come from any thread, except the start of the dependency check
+// (main thread). The check completes on the kit's own worker thread (never the caller's,
+// never the main thread), after the latency of the services profile's "analytics" section,
+// with the status that section sets; its continuation runs there too and must touch only
+// thread-safe state. A check is never retried by the kit; the caller starts another.
+// Reset() drops a check that has not completed, and so does a new engine world (a runtime
+// reset): its continuation is never run.
 //
 // Journal: every call appends one JSON object to "backend_events.jsonl" in the data
 // folder: kit calls as {"call": ...}, named events as {"event": name, "params": [...]}
@@ -69,8 +70,8 @@ public:
     static void SetLogLevel(LogLevel level);
     static LogLevel GetLogLevel();
 
-    // Starts the check; `continuation` gets the status on the kit's worker thread. The
-    // status and the latency are read from the services profile now, on the calling thread.
+    // Main thread. Starts the check; `continuation` gets the status on the kit's worker
+    // thread. The status and the latency are read from the services profile now.
     static void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation);
 
     static void SetAnalyticsCollectionEnabled(bool enabled);

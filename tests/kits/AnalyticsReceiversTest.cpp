@@ -100,6 +100,17 @@ TEST_F(AnalyticsReceiversTest, BackEndResetDropsACheckThatHasNotEnded_Thread) {
     EXPECT_EQ(BackendService::PendingChecks(), 0);
 }
 
+TEST_F(AnalyticsReceiversTest, BackEndCheckOfAnEarlierWorldNeverEndsInALaterOne_Thread) {
+    std::atomic<int> calls{0};
+    BackendService::CheckAndFixDependenciesAsync([&](BackendService::DependencyStatus) { calls.fetch_add(1); });
+    Engine::Runtime::Reset();  // as a test that ends while the check is under way
+    rt().RunFor(2.0);
+    EXPECT_EQ(calls.load(), 0);
+    BackendService::CheckAndFixDependenciesAsync([&](BackendService::DependencyStatus) { calls.fetch_add(1); });
+    rt().RunFor(2.0);
+    EXPECT_EQ(calls.load(), 1) << "a check of the new world ends as usual";
+}
+
 TEST_F(AnalyticsReceiversTest, BackEndWritesTypedParametersInOrderAndTheDoubleExactly) {
     const double value = double(1500.0f / 1000000.0f);
     BackendService::SetLogLevel(BackendService::LogLevel::Error);
