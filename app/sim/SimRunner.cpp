@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Set by SIGINT or SIGTERM: no new session starts, the running ones are stopped, and the run
+// writes its outputs for the sessions that ended, so a long sweep can be cut short.
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
 
 struct Worker {
     pid_t pid = -1;
@@ -114,12 +120,21 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
                                     {"remote", spec.remote.empty() ? "default" : spec.remote}};
     std::vector<SessionRecord> records;
     std::map<pid_t, Worker> running;
+    // Each session's line as it ends, so a run that is killed keeps what it played.
+    std::ofstream partial(out / "sessions.partial.jsonl", std::ios::trunc);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     size_t next = 0;
     int done = 0;
     const auto start = Clock::now();
     auto lastProgress = start;
     const int jobs = std::max(1, spec.jobs);
     while (next < todo.size() || !running.empty()) {
+        if (g_stop && next < todo.size()) {
+            next = todo.size();
+            for (auto& [p, w] : running) kill(p, SIGKILL), w.killed = true;
+            std::fprintf(stderr, "\nsim: stopped; writing the outputs of the sessions that ended\n");
+        }
         while (next < todo.size() && int(running.size()) < jobs) {
             const int index = todo[next++];
             const fs::path folder = out / "sessions" / std::to_string(index);
@@ -148,7 +163,9 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
             const fs::path folder = out / "sessions" / std::to_string(w.index);
             const std::string err = ReadFile(folder / "stderr.txt");
             SessionRecord r = AnalyseSession(folder.string(), w.index, ExitOf(status, w.killed, err));
+            if (g_stop && w.killed) continue;  // stopped by the user, not timed out
             if (!spec.keepSessions && r.exit == "ok" && r.violations.empty()) fs::remove_all(folder, ec);
+            partial << r.ToJson().dump() << '\n' << std::flush;
             records.push_back(std::move(r));
             ++done;
         }
@@ -158,8 +175,14 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
         }
     }
     Progress(done, int(todo.size()), start, true);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    partial.close();
+    fs::remove(out / "sessions.partial.jsonl", ec);
+    nlohmann::json info = runInfo;
+    if (g_stop) info["stoppedAfter"] = records.size();
     std::string error;
-    if (!WriteOutputs(spec.out, records, runInfo, error)) {
+    if (!WriteOutputs(spec.out, records, info, error)) {
         std::fprintf(stderr, "strokewise-sim: %s\n", error.c_str());
         return 2;
     }
@@ -171,7 +194,8 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("sim: %zu sessions in %.1f s (%.2f per second), %d did not end normally, %d invariant violations; see %s/report.html\n",
                 records.size(), secs, secs > 0 ? records.size() / secs : 0.0, bad, violations, spec.out.c_str());
-    return bad == 0 && violations == 0 ? 0 : 1;
+    // A run cut short has not answered its question: not a success either.
+    return bad == 0 && violations == 0 && !g_stop ? 0 : 1;
 }
 
 int MergeRuns(const std::string& out, const std::vector<std::string>& inputs) {

@@ -21,8 +21,9 @@ struct RunSpec {
 // Plays the sessions of `spec` (this shard's share), each in a worker process of this same
 // program (`<self> session ...`), at most `jobs` at once; reads each back as it ends;
 // writes sessions.jsonl, summary.json and report.html into `out`. Progress on stderr.
-// Returns 0 when every session ended normally and kept every invariant, 1 otherwise, 2
-// when the run could not start.
+// Returns 0 when every session ended normally and kept every invariant, 1 otherwise (also
+// when SIGINT or SIGTERM cut the run short: it then writes the outputs of the sessions that
+// ended), 2 when the run could not start.
 int RunSimulation(const RunSpec& spec, const std::string& selfPath);
 
 // `strokewise-sim merge --out DIR IN...`: joins the sessions of several runs (shards) and
