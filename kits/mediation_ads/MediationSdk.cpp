@@ -709,10 +709,6 @@ AdKit::SdkEvent<std::string, AdInfo>& MediationSdk::BannerEvents::OnAdRevenuePai
     static AdKit::SdkEvent<std::string, AdInfo> e;
     return e;
 }
-AdKit::SdkEvent<std::string, AdInfo>& MediationSdk::BannerEvents::OnAdClickedEvent() {
-    static AdKit::SdkEvent<std::string, AdInfo> e;
-    return e;
-}
 MediationSdk::FullScreenEvents& MediationSdk::Interstitial() {
     static FullScreenEvents e;
     return e;
@@ -734,7 +730,6 @@ void ClearEvents(MediationSdk::FullScreenEvents& e) {
     e.OnAdDisplayFailedEvent.Clear();
     e.OnAdRevenuePaidEvent.Clear();
     e.OnAdHiddenEvent.Clear();
-    e.OnAdClickedEvent.Clear();
 }
 }  // namespace
 
@@ -765,7 +760,6 @@ void MediationSdk::Shutdown() {
     BannerEvents::OnAdLoadedEvent().Clear();
     BannerEvents::OnAdLoadFailedEvent().Clear();
     BannerEvents::OnAdRevenuePaidEvent().Clear();
-    BannerEvents::OnAdClickedEvent().Clear();
     ClearEvents(Interstitial());
     ClearEvents(Rewarded());
     Rewarded().OnAdReceivedRewardEvent.Clear();

@@ -94,7 +94,6 @@ public:
         static AdKit::SdkEvent<std::string, AdInfo>& OnAdLoadedEvent();
         static AdKit::SdkEvent<std::string, ErrorInfo>& OnAdLoadFailedEvent();
         static AdKit::SdkEvent<std::string, AdInfo>& OnAdRevenuePaidEvent();
-        static AdKit::SdkEvent<std::string, AdInfo>& OnAdClickedEvent();
     };
     // The three full-screen formats raise the same kinds of events.
     struct FullScreenEvents {
@@ -104,7 +103,6 @@ public:
         AdKit::SdkEvent<std::string, ErrorInfo, AdInfo> OnAdDisplayFailedEvent;
         AdKit::SdkEvent<std::string, AdInfo> OnAdRevenuePaidEvent;
         AdKit::SdkEvent<std::string, AdInfo> OnAdHiddenEvent;
-        AdKit::SdkEvent<std::string, AdInfo> OnAdClickedEvent;
     };
     struct RewardedEvents : FullScreenEvents {
         AdKit::SdkEvent<std::string, Reward, AdInfo> OnAdReceivedRewardEvent;

@@ -68,8 +68,7 @@ BannerView::BannerView(const std::string& adUnitId, AdSize size, AdPosition posi
       OnBannerAdLoaded(m_state->loadedEvent),
       OnBannerAdLoadFailed(m_state->loadFailedEvent),
       OnAdPaid(m_state->paidEvent),
-      OnAdImpressionRecorded(m_state->impressionEvent),
-      OnAdClicked(m_state->clickedEvent) {
+      OnAdImpressionRecorded(m_state->impressionEvent) {
     if (size.width == AdSize::FullWidth) size = AdSize::AnchoredAdaptive(AdSize::FullWidth);
     m_state->unit = adUnitId;
     m_state->size = size;
@@ -144,7 +143,6 @@ void BannerView::Destroy() {
     s->loadFailedEvent.Clear();
     s->paidEvent.Clear();
     s->impressionEvent.Clear();
-    s->clickedEvent.Clear();
 }
 
 bool BannerView::IsDestroyed() const {

@@ -46,7 +46,6 @@ public:
     AdKit::SdkEvent<LoadAdError>& OnBannerAdLoadFailed;
     AdKit::SdkEvent<AdValue>& OnAdPaid;
     AdKit::SdkEvent<>& OnAdImpressionRecorded;
-    AdKit::SdkEvent<>& OnAdClicked;
 };
 
 }  // namespace PrimaryAds

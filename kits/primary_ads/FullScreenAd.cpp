@@ -45,7 +45,6 @@ void LoadFullScreen(AdKit::Format format, const std::string& unit, const AdReque
 void ForgetSubscribers(FullScreenState& s) {
     s.paidEvent.Clear();
     s.impressionEvent.Clear();
-    s.clickedEvent.Clear();
     s.openedEvent.Clear();
     s.closedEvent.Clear();
     s.failedEvent.Clear();
@@ -68,7 +67,6 @@ FullScreenAd::FullScreenAd(std::shared_ptr<detail::FullScreenState> state)
     : m_state(std::move(state)),
       OnAdPaid(m_state->paidEvent),
       OnAdImpressionRecorded(m_state->impressionEvent),
-      OnAdClicked(m_state->clickedEvent),
       OnAdFullScreenContentOpened(m_state->openedEvent),
       OnAdFullScreenContentClosed(m_state->closedEvent),
       OnAdFullScreenContentFailed(m_state->failedEvent) {}

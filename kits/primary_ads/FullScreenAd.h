@@ -44,7 +44,6 @@ protected:
 public:
     AdKit::SdkEvent<AdValue>& OnAdPaid;
     AdKit::SdkEvent<>& OnAdImpressionRecorded;
-    AdKit::SdkEvent<>& OnAdClicked;
     AdKit::SdkEvent<>& OnAdFullScreenContentOpened;
     AdKit::SdkEvent<>& OnAdFullScreenContentClosed;
     AdKit::SdkEvent<AdError>& OnAdFullScreenContentFailed;

@@ -32,7 +32,6 @@ struct BannerState {
     AdKit::SdkEvent<LoadAdError> loadFailedEvent;
     AdKit::SdkEvent<AdValue> paidEvent;
     AdKit::SdkEvent<> impressionEvent;
-    AdKit::SdkEvent<> clickedEvent;
 };
 
 struct FullScreenState {
@@ -48,7 +47,6 @@ struct FullScreenState {
 
     AdKit::SdkEvent<AdValue> paidEvent;
     AdKit::SdkEvent<> impressionEvent;
-    AdKit::SdkEvent<> clickedEvent;
     AdKit::SdkEvent<> openedEvent;
     AdKit::SdkEvent<> closedEvent;
     AdKit::SdkEvent<AdError> failedEvent;
