@@ -376,7 +376,7 @@ void FormatCells(const Model::Network& n, int i, int firstColumn) {
         ImGui::SameLine();
         ImGui::TextColored(kDim, "x%d", f.shows);
     }
-    if (!f.lastError.empty()) {
+    if (failed && !f.lastError.empty()) {
         ImGui::SameLine();
         ImGui::TextColored(kBad, "(%s)", f.lastError.c_str());
     }
