@@ -251,3 +251,32 @@ TEST_F(AdsTestModeTest, ThePrimaryAppOpenAdHidesTheBannersAndBringsBackOnlyWhatW
 }
 
 }  // namespace
+
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+class AdsIdleFramesTest : public Testing::AdsFixture {};
+
+TEST_F(AdsIdleFramesTest, SteadyFramesWithBothNetworksIdleAllocateNothing) {
+    Profile(R"({"primary": {"init_latency": 0.25, "formats": {"Banner": {"fill": 1, "latency": 0.5},
+                 "MREC": {"fill": 1, "latency": 0.5}, "Interstitial": {"fill": 1, "latency": 0.5},
+                 "Rewarded": {"fill": 1, "latency": 0.5}, "AppOpen": {"fill": 1, "latency": 0.5}}},
+               "mediation": {"init_latency": 0.25, "banner_refresh": 600,
+                             "sources": [{"name": "Test Exchange", "fill": 1, "price": 10}]}})");
+    Build();
+    ASSERT_TRUE(manager->MaxShouldInitialize());
+    StartNetworks();
+    manager->ShowBanner();
+    Seconds(8);  // every first load is in, the mediation rewarded one too
+    ASSERT_TRUE(manager->HasRewarded());
+    Testing::AllocCounter::SetTracing(true);
+    Testing::AllocCounter counter;
+    Frame(120);
+    const uint64_t allocations = counter.Allocations();
+    const std::vector<std::string> traces = Testing::AllocCounter::TakeTraces();
+    Testing::AllocCounter::SetTracing(false);
+    EXPECT_EQ(allocations, 0u) << (traces.empty() ? std::string() : traces.front());
+}
+
+}  // namespace
