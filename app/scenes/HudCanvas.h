@@ -10,8 +10,8 @@ class UiManager;
 // The HUD of the Gameplay scene and everything the player meets around the level: the level
 // label at the top, the bottom bar of buttons (settings, tutorial, hint with its video badge,
 // skip with its video badge, retry) above the banner's place, the success presentation
-// (badge, dimmer, next button), the failure sign and the red vignette, the in-game ad
-// surface, and the dialogs. It also paints both themes' sprites, and puts the first-ad
+// (badge, dimmer, next button), the failure sign and the red vignette, and the dialogs (the
+// in-game ad surface beside the label lives in the level's space: InGameAdSurface). It also paints both themes' sprites, and puts the first-ad
 // cool-down, the store review, the camera fitting, the shake and the quality stepping into
 // the scene.
 //
