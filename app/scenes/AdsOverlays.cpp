@@ -58,9 +58,9 @@ RewardAdLoading* BuildVeil() {
 AppOpenStandby* BuildStandby() {
     GameObject* canvas = HudWidgets::Canvas("AppOpenStandbyCanvas", kVeilSortingOrder - 1);
     GameObject* strip = HudWidgets::Node("AppOpenStandby", canvas, {0.5f, 1.0f}, {540, 40}, {0, -110});
-    HudWidgets::AddImage(strip, nullptr, Color(0, 0, 0, 0.35f), false);
+    HudWidgets::AddImage(strip, nullptr, Color(0, 0, 0, 0.28f), false);
     GameObject* label = HudWidgets::Fill("Label", strip);
-    HudWidgets::AddText(label, "Touch to start", 24, Color(1, 1, 1, 0.9f), false);
+    HudWidgets::AddText(label, "Tap anywhere to skip the welcome ad", 22, Color(1, 1, 1, 0.9f), false);
     return strip->AddComponent<AppOpenStandby>();
 }
 
