@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "kits/remote/FetchScript.h"
 #include "kits/remote/RemoteSource.h"
+#include "kits/services/Journal.h"
 
 namespace RemoteKit {
 namespace {
@@ -117,6 +118,8 @@ struct Outcome {
     double after = 0;
     double throttledFor = 60;
     ValueMap values;
+    std::string source;
+    std::string failure;  // the transfer's or the document's fault, for the journal
 };
 
 bool ValueText(const nlohmann::json& v, std::string& out) {
@@ -129,7 +132,9 @@ bool ValueText(const nlohmann::json& v, std::string& out) {
 
 Outcome Interpret(const FetchedDocument& doc) {
     Outcome o;
+    o.source = doc.where;
     if (!doc.ok()) {
+        o.failure = std::string(FetchErrorName(doc.error)) + ": " + doc.detail;
         if (doc.error == FetchErrorKind::NotFound ||
             (doc.error == FetchErrorKind::HttpStatus && doc.httpStatus >= 400 && doc.httpStatus < 500 && doc.httpStatus != 429))
             o.result = ScriptedResult::Invalid;
@@ -146,6 +151,8 @@ Outcome Interpret(const FetchedDocument& doc) {
     if (!BackendRemoteConfig::ReadServerDocument(doc.body, parsed, error)) {
         Engine::Debug::LogWarning("Remote config document " + doc.where + " refused: " + error);
         o = Outcome{};
+        o.source = doc.where;
+        o.failure = error;
         o.result = ScriptedResult::Error;
         return o;
     }
@@ -196,6 +203,15 @@ void Finish(const Outcome& o, const AsyncResult& result) {
                 break;
         }
     }
+    Services::Journal::Fields line{{"service", "game_values"}, {"event", "fetched"},
+                                   {"result", ScriptedResultName(o.result)}, {"source", o.source}};
+    if (!o.failure.empty()) line["failure"] = o.failure;
+    if (o.result == ScriptedResult::Success) {
+        nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+        for (const auto& [k, v] : o.values) keys.push_back(k);
+        line["keys"] = keys;
+    }
+    Services::Journal::Write(kRemoteJournal, line);
     if (fault.empty()) result.Complete(true);
     else result.Fault("fetch failed: " + fault);
 }

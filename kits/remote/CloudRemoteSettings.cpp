@@ -9,6 +9,7 @@
 #include "kits/remote/FetchScript.h"
 #include "kits/remote/MainThreadQueue.h"
 #include "kits/remote/RemoteSource.h"
+#include "kits/services/Journal.h"
 
 namespace RemoteKit {
 namespace {
@@ -27,7 +28,18 @@ void SyncWorld() {
     ++s_generation;
 }
 
+const char* StatusName(ConfigRequestStatus s) {
+    switch (s) {
+        case ConfigRequestStatus::None: return "none";
+        case ConfigRequestStatus::Failed: return "failed";
+        case ConfigRequestStatus::Success: return "success";
+        case ConfigRequestStatus::Pending: return "pending";
+    }
+    return "unknown";
+}
+
 struct Outcome {
+    std::string source;
     ConfigRequestStatus status = ConfigRequestStatus::Failed;
     bool never = false;
     double after = 0;
@@ -36,6 +48,7 @@ struct Outcome {
 
 Outcome Interpret(const FetchedDocument& doc) {
     Outcome o;
+    o.source = doc.where;
     if (!doc.ok()) {
         Engine::Debug::LogWarning(std::string("Remote settings fetch of ") + doc.where + " failed (" +
                                   FetchErrorName(doc.error) + "): " + doc.detail);
@@ -81,6 +94,10 @@ void CloudRemoteSettings::StartFetch() {
     const int generation = s_generation;
     auto raise = [generation](Outcome o) {
         if (generation != s_generation) return;
+        Services::Journal::Write(kRemoteJournal, {{"service", "ads_settings"},
+                                                  {"event", "fetched"},
+                                                  {"result", StatusName(o.status)},
+                                                  {"source", o.source}});
         if (o.status == ConfigRequestStatus::Success) s_settings = std::move(o.settings);
         ConfigResponse response;
         response.requestStatus = o.status;

@@ -4,6 +4,18 @@
 
 namespace RemoteKit {
 
+const char* ScriptedResultName(ScriptedResult result) {
+    switch (result) {
+        case ScriptedResult::Success: return "success";
+        case ScriptedResult::Pending: return "pending";
+        case ScriptedResult::Throttled: return "throttled";
+        case ScriptedResult::Error: return "error";
+        case ScriptedResult::Invalid: return "invalid";
+        case ScriptedResult::Never: return "never";
+    }
+    return "unknown";
+}
+
 bool FetchScript::Read(const nlohmann::json& document, FetchScript& out, std::string& error) {
     out = FetchScript{};
     auto it = document.find("fetch");

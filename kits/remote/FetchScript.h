@@ -16,6 +16,13 @@ namespace RemoteKit {
 
 enum class ScriptedResult { Success, Pending, Throttled, Error, Invalid, Never };
 
+const char* ScriptedResultName(ScriptedResult result);
+
+// Every fetch outcome of the three services is one line of this journal in the data folder:
+// {"service": "game_values" | "ads_settings" | "game_analytics", "event": "fetched",
+//  "result": ..., "source": path or address, ...}; the game adds what it applied.
+constexpr const char* kRemoteJournal = "remote_values.jsonl";
+
 struct FetchScript {
     ScriptedResult result = ScriptedResult::Success;
     double after = 0;

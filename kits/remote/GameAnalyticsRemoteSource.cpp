@@ -10,6 +10,7 @@
 #include "kits/remote/FetchScript.h"
 #include "kits/remote/MainThreadQueue.h"
 #include "kits/remote/RemoteSource.h"
+#include "kits/services/Journal.h"
 
 namespace RemoteKit {
 namespace {
@@ -35,7 +36,15 @@ void GameAnalyticsRemoteSource::Start() {
     s_started = true;
     const int generation = s_generation;
     RemoteSource::Fetch(DocumentName, [generation](FetchedDocument doc) {
+        auto journalFailure = [&doc](const std::string& result, const std::string& failure) {
+            Services::Journal::Write(kRemoteJournal, {{"service", "game_analytics"},
+                                                      {"event", "fetched"},
+                                                      {"result", result},
+                                                      {"source", doc.where},
+                                                      {"failure", failure}});
+        };
         if (!doc.ok()) {
+            journalFailure("error", std::string(FetchErrorName(doc.error)) + ": " + doc.detail);
             Engine::Debug::LogWarning(std::string("Game-analytics remote values: fetch of ") + doc.where + " failed (" +
                                       FetchErrorName(doc.error) + "): " + doc.detail);
             return;
@@ -44,16 +53,25 @@ void GameAnalyticsRemoteSource::Start() {
         FetchScript script;
         std::map<std::string, std::string> values;
         if (!ReadServerDocument(doc.body, script, values, error)) {
+            journalFailure("error", error);
             Engine::Debug::LogWarning("Game-analytics remote values: document " + doc.where + " refused: " + error);
             return;
         }
         if (script.result != ScriptedResult::Success) {
+            if (script.result != ScriptedResult::Never) journalFailure(ScriptedResultName(script.result), "scripted");
             if (script.result != ScriptedResult::Never && script.result != ScriptedResult::Pending)
                 Engine::Debug::LogWarning("Game-analytics remote values: the fetch failed; the configuration stays not ready");
             return;
         }
-        MainThreadQueue::Post(script.after, [generation, values = std::move(values)]() mutable {
+        MainThreadQueue::Post(script.after, [generation, values = std::move(values), where = doc.where]() mutable {
             if (generation != s_generation) return;
+            nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+            for (const auto& [k, v] : values) keys.push_back(k);
+            Services::Journal::Write(kRemoteJournal, {{"service", "game_analytics"},
+                                                      {"event", "fetched"},
+                                                      {"result", "success"},
+                                                      {"source", where},
+                                                      {"keys", keys}});
             Analytics::GameAnalyticsService::SetRemoteConfigs(std::move(values));
         });
     });

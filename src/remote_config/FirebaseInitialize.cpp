@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/log/Debug.h"
 #include "kits/remote/BackendRemoteConfig.h"
+#include "kits/services/Journal.h"
 #include "src/analytics/FirebaseManager.h"
 #include "src/game/AppConstants.h"
 #include "src/game/Delegates.h"
@@ -21,21 +22,31 @@ namespace {
 
 BackendRemoteConfig& Service() { return BackendRemoteConfig::DefaultInstance(); }
 
-void KeepPrevious(const std::string& key, const std::string& text, const char* expected) {
+// What one application of the remote values did, for the journal: each key's text, and the
+// keys whose text could not be used.
+struct Applied {
+    Services::Journal::Fields values = Services::Journal::Fields::object();
+    Services::Journal::Fields kept = Services::Journal::Fields::array();
+};
+
+void KeepPrevious(Applied& applied, const std::string& key, const std::string& text, const char* expected) {
+    applied.kept.push_back(key);
     Engine::Debug::LogWarning("Remote value \"" + key + "\" is not " + expected + ": \"" + text +
                               "\"; the previous value stays");
 }
 
-void ReadLong(const char* key, const std::function<void(int64_t)>& write) {
+void ReadLong(Applied& applied, const char* key, const std::function<void(int64_t)>& write) {
     const RemoteKit::ConfigValue v = Service().GetValue(key);
+    applied.values[key] = v.StringValue();
     if (auto n = v.LongValue()) write(*n);
-    else KeepPrevious(key, v.StringValue(), "an integer");
+    else KeepPrevious(applied, key, v.StringValue(), "an integer");
 }
 
-void ReadBool(const char* key, bool& target) {
+void ReadBool(Applied& applied, const char* key, bool& target) {
     const RemoteKit::ConfigValue v = Service().GetValue(key);
+    applied.values[key] = v.StringValue();
     if (auto b = v.BooleanValue()) target = *b;
-    else KeepPrevious(key, v.StringValue(), "a boolean");
+    else KeepPrevious(applied, key, v.StringValue(), "a boolean");
 }
 
 }  // namespace
@@ -111,26 +122,35 @@ void FirebaseInitialize::FetchComplete(const AsyncResult&) {
 }
 
 void FirebaseInitialize::GetRemoteData() {
+    Applied applied;
     const std::string levels = Service().GetValue("LevelsOrder").StringValue();
     Engine::Debug::Log("levels json" + levels);
-    GetLevelsFromRemote(levels);
+    applied.values["LevelsOrder"] = levels;
+    if (!GetLevelsFromRemote(levels)) applied.kept.push_back("LevelsOrder");
 
     DarkThemeTest = Service().GetValue("DarkModeTest").StringValue();
     RedVignettTest = Service().GetValue("RedVignettEffectTest").StringValue();
-    ReadLong("levelNumToShowMoreAds", [](int64_t v) { AppConstants::levelNumToShowMoreAds = v; });
-    ReadLong("StopNextBtnAnimatorAfterLevelNum", [](int64_t v) { AppConstants::StopNextBtnAnimatorAfterLevelNum = v; });
-    ReadLong("ShowRatePopUpAfterLevel", [](int64_t v) {
+    applied.values["DarkModeTest"] = DarkThemeTest;
+    applied.values["RedVignettEffectTest"] = RedVignettTest;
+    ReadLong(applied, "levelNumToShowMoreAds", [](int64_t v) { AppConstants::levelNumToShowMoreAds = v; });
+    ReadLong(applied, "StopNextBtnAnimatorAfterLevelNum",
+             [](int64_t v) { AppConstants::StopNextBtnAnimatorAfterLevelNum = v; });
+    ReadLong(applied, "ShowRatePopUpAfterLevel", [](int64_t v) {
         // The countdown restarts from the new period.
         AppConstants::RatePopUpShownAfterLevel = v;
         AppConstants::currentLevelToShowRatePopUp = v;
     });
-    ReadLong("FirstAdLaunchTimer", [](int64_t v) { AppConstants::FirstAdLaunchTimer = v; });
-    ReadLong("InGameAdTimer", [](int64_t v) { AppConstants::InGameAdTimer = v; });
-    ReadLong("InGameAdTimerAtMoreAds", [](int64_t v) { AppConstants::InGameAdTimerAfterMoreAdsFlag = v; });
-    ReadBool("ShowAdOnRetryLevel", AppConstants::ShowAdOnRetryLevel);
-    ReadBool("ShowGadsMeAd", AppConstants::showGadsmeAd);
-    ReadBool("StopNextBtnAnimator", AppConstants::StopNextBtnAnimator);
-    ReadBool("SkipAdOnFirstLevel", AppConstants::skipAdOnFirstLevel);
+    ReadLong(applied, "FirstAdLaunchTimer", [](int64_t v) { AppConstants::FirstAdLaunchTimer = v; });
+    ReadLong(applied, "InGameAdTimer", [](int64_t v) { AppConstants::InGameAdTimer = v; });
+    ReadLong(applied, "InGameAdTimerAtMoreAds", [](int64_t v) { AppConstants::InGameAdTimerAfterMoreAdsFlag = v; });
+    ReadBool(applied, "ShowAdOnRetryLevel", AppConstants::ShowAdOnRetryLevel);
+    ReadBool(applied, "ShowGadsMeAd", AppConstants::showGadsmeAd);
+    ReadBool(applied, "StopNextBtnAnimator", AppConstants::StopNextBtnAnimator);
+    ReadBool(applied, "SkipAdOnFirstLevel", AppConstants::skipAdOnFirstLevel);
+    Services::Journal::Write(RemoteKit::kRemoteJournal, {{"service", "game_values"},
+                                                         {"event", "applied"},
+                                                         {"values", applied.values},
+                                                         {"kept", applied.kept}});
 
     if (!Delegates::OnRemoteValuesFetched.empty()) Delegates::OnRemoteValuesFetched.Invoke();
     AbTestGameHandler::isAbTestConfigured = true;
@@ -155,7 +175,7 @@ std::optional<LevelData> FirebaseInitialize::ReadLevelsOrder(const std::string& 
     return order;
 }
 
-void FirebaseInitialize::GetLevelsFromRemote(const std::string& jsonString) {
+bool FirebaseInitialize::GetLevelsFromRemote(const std::string& jsonString) {
     std::string error;
     // One look per distinct asset number: an order may name the same level many times.
     std::map<int32_t, bool> known;
@@ -169,7 +189,8 @@ void FirebaseInitialize::GetLevelsFromRemote(const std::string& jsonString) {
     if (!order) {
         Engine::Debug::LogWarning("Remote value \"LevelsOrder\" refused (" + error + "): \"" + jsonString +
                                   "\"; the previous level order stays");
-        return;
+        return false;
     }
     levelList = std::move(*order);
+    return true;
 }

@@ -56,5 +56,6 @@ public:
 private:
     void FetchComplete(const RemoteKit::AsyncResult& task);
     void GetRemoteData();
-    void GetLevelsFromRemote(const std::string& jsonString);
+    // False when the text was refused (the previous order stays).
+    bool GetLevelsFromRemote(const std::string& jsonString);
 };

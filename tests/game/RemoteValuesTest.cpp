@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kits/services/Journal.h"
 #include "src/analytics/FirebaseManager.h"
 #include "tests/game/GameFlowFixture.h"
 #include "tests/game/RemoteFixture.h"
@@ -259,6 +260,31 @@ TEST_F(RemoteValuesTest, TheBackEndsWorkerThreadStartsTheFetch) {
     worker.join();
     Frame(3);
     ExpectFullApplied();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteValuesTest, TheJournalNamesEachOutcomeAndWhatTheGameKept) {
+    nlohmann::json values = kFull;
+    values["InGameAdTimer"] = "forty";
+    Serve(values);
+    FetchAndApply();
+    Serve(kFull, "throttled");
+    FetchAndApply();
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(Services::Journal::PathOf(RemoteKit::kRemoteJournal));
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["event"], "fetched");
+    EXPECT_EQ(lines[0]["result"], "success");
+    EXPECT_EQ(lines[0]["keys"].size(), kFull.size());
+    EXPECT_EQ(lines[1]["event"], "applied");
+    EXPECT_EQ(lines[1]["values"]["InGameAdTimer"], "forty");
+    EXPECT_EQ(lines[1]["kept"], nlohmann::json::array({"InGameAdTimer"}));
+    EXPECT_EQ(lines[2]["result"], "throttled");
+    EXPECT_EQ(lines[3]["values"]["InGameAdTimer"], "forty") << "the values activated before";
 }
 
 }  // namespace
