@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/scenes/InternetPanelPrefab.h"
+#include "app/window/ConnectionKey.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/os/DesktopOs.h"
 #include "engine/os/Toasts.h"
@@ -166,6 +167,8 @@ TEST_F(InternetPanelTest, RetryOfflineShowsTheToastInEnglishAndOpensTheWifiPicke
     EXPECT_EQ(toasts(), 1);
     ASSERT_EQ(Engine::DesktopOs::StartedIntents().size(), 1u);
     EXPECT_EQ(Engine::DesktopOs::StartedIntents()[0].action, Engine::DesktopOs::ActionPickWifiNetwork);
+    EXPECT_EQ(Engine::Toasts::History().back().text, "The Wi-Fi network picker would open here")
+        << "the desktop shows where the phone's picker would open";
 
     // Without an activity the picker cannot open: the toast instead.
     Engine::DesktopOs::SetActivityPresent(false);
@@ -182,6 +185,25 @@ TEST_F(InternetPanelTest, RetryOfflineShowsTheToastInEnglishAndOpensTheWifiPicke
     EXPECT_FALSE(Engine::AudioListener::pause());
     EXPECT_TRUE(ads->BannerStatus) << "the banner that was showing comes back";
     EXPECT_FALSE(ads->MrecStatus) << "the MREC that was not showing stays away";
+}
+
+TEST_F(InternetPanelTest, TheWindowsKeySwitchesTheConnectionAndThePanelFollows) {
+    StartHud();
+    SetOnline(true);
+    StartWatch(Popup::OnUpdateLoop);
+    App::ConnectionKey::Install();
+    Engine::Input::QueueKeyDown(Engine::KeyCode::N);
+    Frame();
+    Engine::Input::QueueKeyUp(Engine::KeyCode::N);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable) << "at once";
+    RunReal(2.2);
+    EXPECT_TRUE(manager->Panel);
+    Engine::Input::QueueKeyDown(Engine::KeyCode::N);
+    Frame();
+    Engine::Input::QueueKeyUp(Engine::KeyCode::N);
+    EXPECT_NE(Application::internetReachability(), NetworkReachability::NotReachable);
+    RunReal(1.1);
+    EXPECT_FALSE(manager->Panel);
 }
 
 TEST_F(InternetPanelTest, ThePanelInBothThemes) {
