@@ -1,10 +1,16 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/log/Debug.h"
 
 namespace Engine {
+
+uint64_t Mesh::NextVersion() {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool Mesh::SetVertices(std::span<const Vector3> vertices) {
     if (!m_triangles.empty() && m_maxIndex >= vertices.size()) {

@@ -12,6 +12,8 @@ namespace Engine {
 // Triangle geometry in the local space of the object that draws it: vertices, optional
 // per-vertex colours and triangle indices (three per triangle). `version()` grows with every
 // change, so a device layer that converts or uploads the data can tell when to do it again.
+// Versions are unique across all meshes: a mesh made where a freed one lived never shows the
+// old one's version, so a cache keyed by address and version cannot mistake one for the other.
 //
 // The draw range (SetIndexRange) selects the triangles that are drawn without touching the
 // index buffer: a tube is clipped to the traced part by moving this range, which reuses the
@@ -52,7 +54,8 @@ public:
     uint64_t version() const { return m_version; }
 
 private:
-    void Touch() { ++m_version; }
+    void Touch() { m_version = NextVersion(); }
+    static uint64_t NextVersion();
 
     std::vector<Vector3> m_vertices;
     std::vector<Color> m_colors;

@@ -232,6 +232,7 @@ uint64_t FrameRenderer::Signature(Renderer& r) const {
     // the picture. The draw order is the position in the list, compared separately.
     Hasher h;
     h.Add(&r);
+    h.Add(r.creationOrder());  // a renderer made where a freed one lived is another renderer
     h.Add(uint64_t(r.kind()));
     h.Add(MaterialColor(r));
     switch (r.kind()) {

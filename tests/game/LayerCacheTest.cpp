@@ -3,7 +3,9 @@
 // everything, before a stroke, while tracing, at a finished segment, in the failure flash, at
 // the win and after a theme change; and in steady frames of a stroke the layer is not redrawn.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <SDL.h>
 
@@ -71,6 +73,26 @@ TEST_F(LayerCacheTest, TheCachedPictureIsTheFullPictureThroughAStroke) {
     gm->SetDayNightMode(true);
     Frame(2);
     EXPECT_EQ(Differences(), 0) << "the night theme";
+}
+
+TEST_F(LayerCacheTest, ALevelOfTheSameShapeElsewhereIsDrawnAfresh) {
+    // The same segments and mesh sizes, moved: nothing but the geometry tells the two apart.
+    auto level = [](float dx) {
+        char json[256];
+        std::snprintf(json, sizeof json,
+                      R"({"nodes": [{"id": "a", "pos": [%.2f, -2]}, {"id": "b", "pos": [%.2f, 2]}, {"id": "c", "pos": [%.2f, 2]}],
+                          "segments": [{"from": "a", "to": "b"}, {"from": "b", "to": "c", "via": [[%.2f, 3]]}]})",
+                      dx - 2, dx - 2, dx + 2, dx);
+        return std::string(json);
+    };
+    cached.Attach();
+    Load(level(-1.0f));
+    Frame(5);
+    EXPECT_EQ(Differences(), 0);
+    Load(level(1.0f));
+    Frame(5);
+    EXPECT_GT(cached.frame()->stats().cachedRenderers, 0);
+    EXPECT_EQ(Differences(), 0) << "the new level, not the old one";
 }
 
 }  // namespace
