@@ -63,6 +63,7 @@ void Runtime::Shutdown() {
     m_invokes.clear();
     m_newInvokes.clear();
     m_hooks.clear();
+    m_addedHooks.clear();
     sceneLoaded.Clear();
     activeSceneChanged.Clear();
 }
@@ -129,21 +130,48 @@ void Runtime::SetInBackground(bool background) {
 }
 
 int Runtime::AddPhaseHook(FramePhase phase, std::function<void()> hook, int order) {
-    Hook h{++m_nextHookId, phase, order, std::move(hook)};
+    Hook h{++m_nextHookId, phase, order, std::move(hook), false};
+    // A hook added by a running hook joins when the running pass ends: inserting now could
+    // move the very function that is running, or run the new hook twice in this frame.
+    if (m_hookDepth > 0)
+        m_addedHooks.push_back(std::move(h));
+    else
+        InsertHook(std::move(h));
+    return m_nextHookId;
+}
+
+void Runtime::InsertHook(Hook h) {
     auto pos = std::upper_bound(m_hooks.begin(), m_hooks.end(), h, [](const Hook& a, const Hook& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
     m_hooks.insert(pos, std::move(h));
-    return m_nextHookId;
 }
 
 void Runtime::RemovePhaseHook(int id) {
-    std::erase_if(m_hooks, [id](const Hook& h) { return h.id == id; });
+    std::erase_if(m_addedHooks, [id](const Hook& h) { return h.id == id; });
+    if (m_hookDepth == 0) {
+        std::erase_if(m_hooks, [id](const Hook& h) { return h.id == id; });
+        return;
+    }
+    // Removed while hooks run: it stops being called at once and is erased after the pass,
+    // so no function is destroyed while it may still be running.
+    for (Hook& h : m_hooks)
+        if (h.id == id) h.dead = m_hooksDirty = true;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
+    ++m_hookDepth;
     for (size_t i = 0; i < m_hooks.size(); ++i)
-        if (m_hooks[i].phase == phase) m_hooks[i].fn();
+        if (m_hooks[i].phase == phase && !m_hooks[i].dead) m_hooks[i].fn();
+    if (--m_hookDepth > 0) return;
+    if (m_hooksDirty) {
+        std::erase_if(m_hooks, [](const Hook& h) { return h.dead; });
+        m_hooksDirty = false;
+    }
+    if (!m_addedHooks.empty()) {
+        for (Hook& h : m_addedHooks) InsertHook(std::move(h));
+        m_addedHooks.clear();
+    }
 }
 
 void Runtime::RunPendingStarts() {

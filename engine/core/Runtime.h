@@ -190,7 +190,9 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> fn;
+        bool dead;  // removed while hooks were running; erased after the pass
     };
+    void InsertHook(Hook h);
     struct InvokeRecord {
         Component* owner;
         MethodKey key;
@@ -231,6 +233,9 @@ private:
     bool m_iteratingInvokes = false;
 
     std::vector<Hook> m_hooks;
+    std::vector<Hook> m_addedHooks;  // added while hooks were running
+    int m_hookDepth = 0;
+    bool m_hooksDirty = false;
     int m_nextHookId = 0;
     int m_backgroundListener = 0;
 };
