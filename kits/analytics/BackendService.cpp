@@ -208,10 +208,6 @@ void BackendService::ClearLogged() {
     S().logged.clear();
 }
 
-void BackendService::PostToKitThread(double delaySeconds, std::function<void()> fn) {
-    S().thread->Post(delaySeconds, std::move(fn));
-}
-
 bool BackendService::IsKitThread() { return S().thread->IsCurrentThread(); }
 
 int BackendService::PendingChecks() {

@@ -13,7 +13,8 @@ namespace Analytics {
 // The stand-in for the analytics back end: the service that takes the revenue events and
 // serves the game's remote configuration. The game uses its log level, its asynchronous
 // check-and-fix of platform dependencies, the collection switch, named events with typed
-// parameters and the consent settings.
+// parameters and the consent settings. Its remote configuration is a service of its own
+// (kits/remote/BackendRemoteConfig), started by the game once this one is up.
 //
 // Threads: every call may come from any thread, except the start of the dependency check
 // (main thread). The check completes on the kit's own worker thread (never the caller's,
@@ -88,9 +89,6 @@ public:
     static std::vector<Event> Logged();
     static void ClearLogged();
 
-    // Posts `fn` to the kit's worker thread after `delaySeconds` of real time: the seam the
-    // back end's remote-configuration half completes its own asynchronous calls through.
-    static void PostToKitThread(double delaySeconds, std::function<void()> fn);
     // True on the kit's worker thread (for tests and for asserting where a call runs).
     static bool IsKitThread();
     // Checks started but not yet completed.
