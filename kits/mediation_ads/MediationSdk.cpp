@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "kits/ad_screen/AdScreen.h"
+#include "kits/ad_screen/Viewability.h"
 #include "kits/mediation_ads/MediationProfile.h"
 #include "kits/native/PVMonetization.h"
 #include "kits/services/Journal.h"
@@ -30,7 +31,8 @@ using Fields = Services::Journal::Fields;
 
 constexpr uint64_t kSeedSalt = 0x4D45444941544Eull;  // this kit's own random stream
 constexpr const char* kNetworkName = "Mediation network";
-// A banner's ad counts its impression once it has been on screen this long without a break.
+// A banner's ad counts its impression once it has been on screen this long without a break,
+// with the app in the foreground (not behind a full-screen ad).
 constexpr double kViewableSeconds = 1.0;
 
 // ------------------------------------------------------------------------ [1] the state
@@ -297,7 +299,11 @@ void Refresh(const std::shared_ptr<Banner>& b, bool wasOnScreen, bool freshAd = 
     AdKit::AdScreen::UpdateSlot(b->slot, LookOf(*b));
     if (!onScreen || b->impressionDone || (onScreen == wasOnScreen && !freshAd)) return;
     const uint64_t load = b->loadSeq, screen = b->screenSeq;
-    Post(kViewableSeconds, [b, load, screen] {
+    auto live = [b, load, screen] {
+        std::lock_guard lock(K().mutex);
+        return OnScreen(*b) && b->loadSeq == load && b->screenSeq == screen && !b->impressionDone;
+    };
+    AdKit::WatchViewable(Post, kViewableSeconds, live, [b, load, screen] {
         AdInfo info;
         bool verbose;
         {

@@ -1,6 +1,7 @@
 #include "kits/primary_ads/BannerView.h"
 
 #include "kits/ad_screen/AdScreen.h"
+#include "kits/ad_screen/Viewability.h"
 #include "kits/primary_ads/PrimaryAdsKit.h"
 
 namespace PrimaryAds {
@@ -46,7 +47,11 @@ void Refresh(const std::shared_ptr<BannerState>& s, bool wasOnScreen, bool fresh
     AdKit::AdScreen::UpdateSlot(s->slot, LookOf(*s));
     if (!onScreen || s->impressionDone || (onScreen == wasOnScreen && !freshAd)) return;
     const uint64_t load = s->loadSeq, screen = s->screenSeq;
-    detail::Post(detail::kViewableSeconds, [s, load, screen] {
+    auto live = [s, load, screen] {
+        std::lock_guard lock(KitMutex());
+        return OnScreen(*s) && s->loadSeq == load && s->screenSeq == screen && !s->impressionDone;
+    };
+    AdKit::WatchViewable(detail::Post, detail::kViewableSeconds, live, [s, load, screen] {
         AdValue value;
         {
             std::lock_guard lock(KitMutex());
