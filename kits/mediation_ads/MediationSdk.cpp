@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string_view>
 
 #include "engine/log/Debug.h"
 #include "engine/platform/Application.h"
@@ -64,6 +65,17 @@ struct FullScreenUnit {
     AdInfo info;
 };
 
+// Full-screen units by (format, unit id), found without copying the id: the ready queries
+// are asked every frame and must not allocate.
+using UnitLookup = std::pair<int, std::string_view>;
+struct UnitLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+    }
+};
+
 struct Kit {
     std::mutex mutex;  // guards everything but the thread
     MediationProfile profile;
@@ -78,7 +90,7 @@ struct Kit {
     bool hasConsent = false;
     std::string sdkKey;
     std::map<std::string, std::shared_ptr<Banner>> banners;
-    std::map<std::pair<int, std::string>, FullScreenUnit> units;  // (format, unit)
+    std::map<std::pair<int, std::string>, FullScreenUnit, UnitLess> units;  // (format, unit)
     uint64_t creatives = 0;
 
     std::mutex threadMutex;
@@ -377,7 +389,7 @@ void LoadFullScreen(Format format, const std::string& unit) {
         bool verbose;
         {
             std::lock_guard l(K().mutex);
-            auto it = K().units.find({int(format), unit});
+            auto it = K().units.find(UnitLookup{int(format), unit});
             if (it == K().units.end() || !it->second.loading) return;  // forgotten by a shutdown
             it->second.loading = false;
             it->second.ready = a.filled;
@@ -397,7 +409,7 @@ void LoadFullScreen(Format format, const std::string& unit) {
 
 bool IsReady(Format format, const std::string& unit) {
     std::lock_guard lock(K().mutex);
-    auto it = K().units.find({int(format), unit});
+    auto it = K().units.find(UnitLookup{int(format), unit});
     return it != K().units.end() && it->second.ready && !it->second.showing;
 }
 
@@ -409,7 +421,7 @@ void ShowFullScreen(Format format, const std::string& unit, const std::string& p
     {
         std::lock_guard lock(k.mutex);
         verbose = k.verbose;
-        auto it = k.units.find({int(format), unit});
+        auto it = k.units.find(UnitLookup{int(format), unit});
         FullScreenUnit* u = it == k.units.end() ? nullptr : &it->second;
         ErrorInfo error;
         if (!u || !u->ready || u->showing)
@@ -467,7 +479,7 @@ void ShowFullScreen(Format format, const std::string& unit, const std::string& p
         bool v;
         {
             std::lock_guard lock(K().mutex);
-            auto it = K().units.find({int(format), unit});
+            auto it = K().units.find(UnitLookup{int(format), unit});
             if (it != K().units.end()) it->second.showing = false;
             v = K().verbose;
         }

@@ -173,9 +173,15 @@ TEST_F(AdKitsThreadTest, IdleKitsCostTheFrameNoAllocation) {
     ASSERT_TRUE(held);
     ASSERT_TRUE(MediationSdk::IsInterstitialReady("m-inter"));
 
-    // Both kits started, ads loaded and waiting, a banner on screen: steady frames.
+    // Both kits started, ads loaded and waiting, a banner on screen: steady frames, in which
+    // the game asks whether an ad is ready (a unit id too long for any short-string buffer).
+    const std::string longUnit = "m-inter-unit-with-a-name-longer-than-any-short-string-buffer";
     Testing::AllocCounter counter;
-    for (int i = 0; i < 600; ++i) Frame();
+    for (int i = 0; i < 600; ++i) {
+        Frame();
+        EXPECT_FALSE(MediationSdk::IsRewardedAdReady(longUnit));
+        EXPECT_TRUE(MediationSdk::IsInterstitialReady("m-inter"));
+    }
     EXPECT_EQ(counter.Allocations(), 0u);
 }
 
