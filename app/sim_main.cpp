@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                  "Exit codes: 0 all sessions ended normally and kept every invariant; 1 some did not; 2 bad usage."};
     cli.require_subcommand(1);
 
-    Sim::RunSpec run;
+    Sim::RunSetup run;
     std::string shard = "1/1";
     auto* runCmd = cli.add_subcommand("run", "Play N sessions in J worker processes and write sessions.jsonl, summary.json, report.html");
     runCmd->add_option("--sessions", run.sessions, "Sessions to play (all shards together)")->check(CLI::Range(1, 10000000));
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     runCmd->add_option("--timeout", run.timeoutSeconds, "Wall-clock seconds one session may take")->check(CLI::Range(1.0, 86400.0));
     runCmd->add_flag("--keep-sessions", run.keepSessions, "Keep every session's data folder (default: only failed ones)");
 
-    Sim::SessionSpec session;
+    Sim::SessionSetup session;
     std::string players;
     auto* sessionCmd = cli.add_subcommand("session", "Play one session in this process (what run's workers do)");
     sessionCmd->add_option("--index", session.index, "Session number")->required();

@@ -52,8 +52,8 @@ struct Solved {
 // whatever the player is busy with.
 class Session {
 public:
-    explicit Session(const SessionSpec& spec) : m_spec(spec), m_rng(spec.seed * 0x9E3779B97F4A7C15ull + 17) {
-        m_dt = 1.0 / spec.model.fps;
+    explicit Session(const SessionSetup& setup) : m_setup(setup), m_rng(setup.seed * 0x9E3779B97F4A7C15ull + 17) {
+        m_dt = 1.0 / setup.model.fps;
     }
 
     int Run();
@@ -64,7 +64,7 @@ private:
         const int64_t frames = std::max<int64_t>(1, int64_t(seconds / m_dt + 0.5));
         for (int64_t i = 0; i < frames && !Over(); ++i) Step();
     }
-    void Think() { Wait(m_spec.model.thinkSeconds.Draw(m_rng)); }
+    void Think() { Wait(m_setup.model.thinkSeconds.Draw(m_rng)); }
     bool Over() const;
     void Tap(Engine::GameObject* target);
     void TapScreen(Engine::Vector2 at);
@@ -75,7 +75,7 @@ private:
     void Trace(nlohmann::ordered_json fields) { Services::Journal::Write(kTrace, fields); }
     const Solved* SolutionOf(LevelInfo* info);
 
-    const SessionSpec& m_spec;
+    const SessionSetup& m_setup;
     std::mt19937_64 m_rng;
     double m_dt = 1.0 / 60;
     double m_endGameTime = 0;
@@ -117,22 +117,22 @@ void Session::Step() {
     const double now = rt.realtimeSinceStartup();
     // The app in the background: no frames of game time, real time goes on.
     if (m_backgroundEnds < 0 && now >= m_nextBackground && !AdProbe::FullScreenAdShowing()) {
-        m_backgroundEnds = now + m_spec.model.backgroundSeconds.Draw(m_rng);
+        m_backgroundEnds = now + m_setup.model.backgroundSeconds.Draw(m_rng);
         Engine::Application::SetInBackground(true);
         Trace({{"event", "background"}});
     } else if (m_backgroundEnds >= 0 && now >= m_backgroundEnds) {
         m_backgroundEnds = -1;
-        m_nextBackground = now + Exponential(m_rng, m_spec.model.backgroundPerMinute);
+        m_nextBackground = now + Exponential(m_rng, m_setup.model.backgroundPerMinute);
         Engine::Application::SetInBackground(false);
         Trace({{"event", "foreground"}});
     }
     if (m_offlineEnds < 0 && now >= m_nextOffline) {
-        m_offlineEnds = now + m_spec.model.offlineSeconds.Draw(m_rng);
+        m_offlineEnds = now + m_setup.model.offlineSeconds.Draw(m_rng);
         Engine::Application::SetInternetReachability(Engine::NetworkReachability::NotReachable);
         Trace({{"event", "offline"}});
     } else if (m_offlineEnds >= 0 && now >= m_offlineEnds) {
         m_offlineEnds = -1;
-        m_nextOffline = now + Exponential(m_rng, m_spec.model.offlinePerMinute);
+        m_nextOffline = now + Exponential(m_rng, m_setup.model.offlinePerMinute);
         Engine::Application::SetInternetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         Trace({{"event", "online"}});
     }
@@ -176,13 +176,13 @@ void Session::CloseAdsAndDialogs() {
         if (AdProbe::FullScreenAdShowing()) {
             Engine::Vector2 close;
             bool shown = false;
-            for (int i = 0; i < int(120 * m_spec.model.fps) && !Over(); ++i) {
+            for (int i = 0; i < int(120 * m_setup.model.fps) && !Over(); ++i) {
                 if ((shown = AdProbe::CloseButtonPoint(close))) break;
                 if (!AdProbe::FullScreenAdShowing()) break;
                 Step();
             }
             if (shown) {
-                Wait(std::min(1.0, m_spec.model.thinkSeconds.Draw(m_rng)));
+                Wait(std::min(1.0, m_setup.model.thinkSeconds.Draw(m_rng)));
                 if (AdProbe::CloseButtonPoint(close)) {
                     Trace({{"event", "close_tap"}});
                     TapScreen(close);
@@ -241,17 +241,17 @@ void Session::PlayLevel() {
         return;
     }
     const int level = GameManager::currentLevelIndex;
-    const int needed = m_spec.model.DrawAttempts(solved->difficulty, m_rng);
+    const int needed = m_setup.model.DrawAttempts(solved->difficulty, m_rng);
     bool hinted = false;
     const auto& samples = solved->stroke.samples;
     for (int attempt = 1; !Over() && GameManager::currentLevelIndex == level; ++attempt) {
         CloseAdsAndDialogs();
         if (Over() || GameManager::currentLevelIndex != level) break;
         // Stuck: a hint, or a skip, through a rewarded ad.
-        if (attempt > m_spec.model.stuckAttempts && !hinted) {
+        if (attempt > m_setup.model.stuckAttempts && !hinted) {
             hinted = true;
             UiManager* ui = UiManager::instance.Get();
-            std::bernoulli_distribution hint(m_spec.model.hintChance), skip(m_spec.model.skipChance);
+            std::bernoulli_distribution hint(m_setup.model.hintChance), skip(m_setup.model.skipChance);
             if (ui && ui->hintBtn && hint(m_rng)) {
                 ++m_hintTaps;
                 Trace({{"event", "hint_tap"}, {"level", level}});
@@ -289,7 +289,7 @@ void Session::PlayLevel() {
     }
     // The next-level button appears a moment after the win.
     UiManager* ui = UiManager::instance.Get();
-    for (int i = 0; i < int(3 * m_spec.model.fps) && !Over() && ui && ui->nextBtn && !ui->nextBtn->activeInHierarchy(); ++i)
+    for (int i = 0; i < int(3 * m_setup.model.fps) && !Over() && ui && ui->nextBtn && !ui->nextBtn->activeInHierarchy(); ++i)
         Step();
     if (ui && ui->nextBtn && ui->nextBtn->activeInHierarchy() && GameManager::currentLevelIndex == level) {
         m_maxCompleted = std::max(m_maxCompleted, level);
@@ -304,21 +304,21 @@ void Session::PlayLevel() {
 }
 
 int Session::Run() {
-    const PlayerModel& model = m_spec.model;
-    std::filesystem::create_directories(m_spec.dataDir);
+    const PlayerModel& model = m_setup.model;
+    std::filesystem::create_directories(m_setup.dataDir);
     App::RunOptions options;
-    options.dataDir = m_spec.dataDir;
-    options.seed = uint32_t(m_spec.seed);
+    options.dataDir = m_setup.dataDir;
+    options.seed = uint32_t(m_setup.seed);
     options.hasSeed = true;
-    options.servicesFile = m_spec.servicesFile;
+    options.servicesFile = m_setup.servicesFile;
     App::ApplyCommonOptions(options);
     Engine::Debug::SetEchoToStderr(false);
     std::string error;
-    if (!App::UseDataFolder(m_spec.dataDir, error)) {
+    if (!App::UseDataFolder(m_setup.dataDir, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (!RemoteKit::RemoteSource::Set(m_spec.remote, error)) {
+    if (!RemoteKit::RemoteSource::Set(m_setup.remote, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -350,7 +350,7 @@ int Session::Run() {
     m_endRealTime = m_endGameTime * 3 + 120;
     m_nextBackground = Exponential(m_rng, model.backgroundPerMinute);
     m_nextOffline = Exponential(m_rng, model.offlinePerMinute);
-    Trace({{"event", "session_start"}, {"index", m_spec.index}, {"seed", m_spec.seed}, {"returning", returning},
+    Trace({{"event", "session_start"}, {"index", m_setup.index}, {"seed", m_setup.seed}, {"returning", returning},
            {"startLevel", startLevel}, {"consentAnswer", consent}, {"length", m_endGameTime}});
 
     Delegates::OnLevelCompleteEvent.Add([this] { ++m_wins; });
@@ -366,8 +366,8 @@ int Session::Run() {
     if (Engine::Application::isInBackground()) Engine::Application::SetInBackground(false);
     Engine::PlayerPrefs::Save();
     nlohmann::ordered_json result = {
-        {"index", m_spec.index},
-        {"seed", m_spec.seed},
+        {"index", m_setup.index},
+        {"seed", m_setup.seed},
         {"returning", returning},
         {"startLevel", startLevel},
         {"consentAnswer", consent},
@@ -389,12 +389,12 @@ int Session::Run() {
           {"FirstAdLaunchTimer", AppConstants::FirstAdLaunchTimer}}},
     };
     Trace({{"event", "session_end"}, {"savedLevel", result["savedLevel"]}, {"maxCompleted", m_maxCompleted}});
-    std::ofstream(std::filesystem::path(m_spec.dataDir) / "result.json") << result.dump(1) << '\n';
+    std::ofstream(std::filesystem::path(m_setup.dataDir) / "result.json") << result.dump(1) << '\n';
     return 0;
 }
 
-int RunSession(const SessionSpec& spec) {
-    Session session(spec);
+int RunSession(const SessionSetup& setup) {
+    Session session(setup);
     const int code = session.Run();
     RemoteKit::RemoteSource::Shutdown();
     Engine::PlayerPrefs::Close();

@@ -12,7 +12,7 @@ namespace Sim {
 // acts only through input. What the player did goes to "sim_trace.jsonl" and what the game
 // holds at the end (stored progress, consent flags, the pacing values in force) to
 // "result.json", both in the session's data folder beside the services' own journals.
-struct SessionSpec {
+struct SessionSetup {
     int index = 0;
     uint64_t seed = 1;
     PlayerModel model;
@@ -22,6 +22,6 @@ struct SessionSpec {
 };
 
 // Exit code 0 when the session ran to its end; 2 for a setup it could not start.
-int RunSession(const SessionSpec& spec);
+int RunSession(const SessionSetup& setup);
 
 }  // namespace Sim

@@ -64,12 +64,12 @@ std::string ExitOf(int status, bool timedOut, const std::string& err) {
     return "ok";
 }
 
-pid_t Spawn(const std::string& self, const RunSpec& spec, int index, const fs::path& folder) {
+pid_t Spawn(const std::string& self, const RunSetup& setup, int index, const fs::path& folder) {
     std::vector<std::string> args = {self, "session", "--index", std::to_string(index), "--seed",
-                                     std::to_string(SessionSeed(spec.seed, index)), "--data-dir", folder.string()};
-    if (!spec.players.empty()) args.insert(args.end(), {"--players", spec.players});
-    if (!spec.services.empty()) args.insert(args.end(), {"--services", spec.services});
-    if (!spec.remote.empty()) args.insert(args.end(), {"--remote", spec.remote});
+                                     std::to_string(SessionSeed(setup.seed, index)), "--data-dir", folder.string()};
+    if (!setup.players.empty()) args.insert(args.end(), {"--players", setup.players});
+    if (!setup.services.empty()) args.insert(args.end(), {"--services", setup.services});
+    if (!setup.remote.empty()) args.insert(args.end(), {"--remote", setup.remote});
     const std::string errPath = (folder / "stderr.txt").string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -103,21 +103,21 @@ uint64_t SessionSeed(uint64_t seed, int index) {
     return (z ^ (z >> 31)) & 0x7FFFFFFF;  // the game takes a 31-bit seed
 }
 
-int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
+int RunSimulation(const RunSetup& setup, const std::string& selfPath) {
     std::error_code ec;
-    const fs::path out(spec.out);
+    const fs::path out(setup.out);
     fs::create_directories(out / "sessions", ec);
     if (ec) {
-        std::fprintf(stderr, "strokewise-sim: cannot create %s: %s\n", spec.out.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "strokewise-sim: cannot create %s: %s\n", setup.out.c_str(), ec.message().c_str());
         return 2;
     }
-    std::vector<int> todo;
-    for (int i = 0; i < spec.sessions; ++i)
-        if (i % spec.shardCount == spec.shardIndex - 1) todo.push_back(i);
-    const nlohmann::json runInfo = {{"sessions", spec.sessions}, {"shard", std::to_string(spec.shardIndex) + "/" + std::to_string(spec.shardCount)},
-                                    {"seed", spec.seed}, {"players", spec.players.empty() ? "default" : spec.players},
-                                    {"services", spec.services.empty() ? "default" : spec.services},
-                                    {"remote", spec.remote.empty() ? "default" : spec.remote}};
+    std::vector<int> pending;
+    for (int i = 0; i < setup.sessions; ++i)
+        if (i % setup.shardCount == setup.shardIndex - 1) pending.push_back(i);
+    const nlohmann::json runInfo = {{"sessions", setup.sessions}, {"shard", std::to_string(setup.shardIndex) + "/" + std::to_string(setup.shardCount)},
+                                    {"seed", setup.seed}, {"players", setup.players.empty() ? "default" : setup.players},
+                                    {"services", setup.services.empty() ? "default" : setup.services},
+                                    {"remote", setup.remote.empty() ? "default" : setup.remote}};
     std::vector<SessionRecord> records;
     std::map<pid_t, Worker> running;
     // Each session's line as it ends, so a run that is killed keeps what it played.
@@ -128,19 +128,19 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
     int done = 0;
     const auto start = Clock::now();
     auto lastProgress = start;
-    const int jobs = std::max(1, spec.jobs);
-    while (next < todo.size() || !running.empty()) {
-        if (g_stop && next < todo.size()) {
-            next = todo.size();
+    const int jobs = std::max(1, setup.jobs);
+    while (next < pending.size() || !running.empty()) {
+        if (g_stop && next < pending.size()) {
+            next = pending.size();
             for (auto& [p, w] : running) kill(p, SIGKILL), w.killed = true;
             std::fprintf(stderr, "\nsim: stopped; writing the outputs of the sessions that ended\n");
         }
-        while (next < todo.size() && int(running.size()) < jobs) {
-            const int index = todo[next++];
+        while (next < pending.size() && int(running.size()) < jobs) {
+            const int index = pending[next++];
             const fs::path folder = out / "sessions" / std::to_string(index);
             fs::remove_all(folder, ec);
             fs::create_directories(folder, ec);
-            const pid_t pid = Spawn(selfPath, spec, index, folder);
+            const pid_t pid = Spawn(selfPath, setup, index, folder);
             if (pid < 0) {
                 std::fprintf(stderr, "strokewise-sim: cannot start a worker: %s\n", std::strerror(errno));
                 return 2;
@@ -152,7 +152,7 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
         if (pid <= 0) {
             // Nothing ended: enforce the time limit, then sleep a little.
             for (auto& [p, w] : running)
-                if (!w.killed && std::chrono::duration<double>(Clock::now() - w.started).count() > spec.timeoutSeconds) {
+                if (!w.killed && std::chrono::duration<double>(Clock::now() - w.started).count() > setup.timeoutSeconds) {
                     kill(p, SIGKILL);
                     w.killed = true;
                 }
@@ -164,17 +164,17 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
             const std::string err = ReadFile(folder / "stderr.txt");
             SessionRecord r = AnalyseSession(folder.string(), w.index, ExitOf(status, w.killed, err));
             if (g_stop && w.killed) continue;  // stopped by the user, not timed out
-            if (!spec.keepSessions && r.exit == "ok" && r.violations.empty()) fs::remove_all(folder, ec);
+            if (!setup.keepSessions && r.exit == "ok" && r.violations.empty()) fs::remove_all(folder, ec);
             partial << r.ToJson().dump() << '\n' << std::flush;
             records.push_back(std::move(r));
             ++done;
         }
         if (std::chrono::duration<double>(Clock::now() - lastProgress).count() > (isatty(2) ? 0.5 : 10.0)) {
             lastProgress = Clock::now();
-            Progress(done, int(todo.size()), start, false);
+            Progress(done, int(pending.size()), start, false);
         }
     }
-    Progress(done, int(todo.size()), start, true);
+    Progress(done, int(pending.size()), start, true);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     partial.close();
@@ -182,7 +182,7 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
     nlohmann::json info = runInfo;
     if (g_stop) info["stoppedAfter"] = records.size();
     std::string error;
-    if (!WriteOutputs(spec.out, records, info, error)) {
+    if (!WriteOutputs(setup.out, records, info, error)) {
         std::fprintf(stderr, "strokewise-sim: %s\n", error.c_str());
         return 2;
     }
@@ -193,7 +193,7 @@ int RunSimulation(const RunSpec& spec, const std::string& selfPath) {
     }
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("sim: %zu sessions in %.1f s (%.2f per second), %d did not end normally, %d invariant violations; see %s/report.html\n",
-                records.size(), secs, secs > 0 ? records.size() / secs : 0.0, bad, violations, spec.out.c_str());
+                records.size(), secs, secs > 0 ? records.size() / secs : 0.0, bad, violations, setup.out.c_str());
     // A run cut short has not answered its question: not a success either.
     return bad == 0 && violations == 0 && !g_stop ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 
 namespace Sim {
 
-struct RunSpec {
+struct RunSetup {
     int sessions = 100;
     int jobs = 1;
     std::string players;   // player model file; empty: the shipped default
@@ -18,13 +18,13 @@ struct RunSpec {
     bool keepSessions = false;           // keep every session's folder (else only the failed ones)
 };
 
-// Plays the sessions of `spec` (this shard's share), each in a worker process of this same
+// Plays the sessions of `setup` (this shard's share), each in a worker process of this same
 // program (`<self> session ...`), at most `jobs` at once; reads each back as it ends;
 // writes sessions.jsonl, summary.json and report.html into `out`. Progress on stderr.
 // Returns 0 when every session ended normally and kept every invariant, 1 otherwise (also
 // when SIGINT or SIGTERM cut the run short: it then writes the outputs of the sessions that
 // ended), 2 when the run could not start.
-int RunSimulation(const RunSpec& spec, const std::string& selfPath);
+int RunSimulation(const RunSetup& setup, const std::string& selfPath);
 
 // `strokewise-sim merge --out DIR IN...`: joins the sessions of several runs (shards) and
 // writes the three outputs anew.
