@@ -2,6 +2,8 @@
 
 #include "engine/math/Rect.h"
 #include "kits/ad_screen/AdScreen.h"
+#include "kits/consent/ConsentForm.h"
+#include "kits/consent/ConsentSheet.h"
 #include "kits/services/ServicesProfile.h"
 
 namespace Sim::AdProbe {
@@ -14,6 +16,8 @@ bool CloseButtonPoint(Engine::Vector2& at) {
     at = r.Center();
     return true;
 }
+
+bool ConsentFormShowing() { return ConsentKit::ConsentForm::Sheet().visible(); }
 
 void PlayerTaps() { AdKit::AdScreen::SetInteractive(true); }
 

@@ -12,6 +12,8 @@ namespace AdProbe {
 bool FullScreenAdShowing();
 // The centre of the ad's close button in screen pixels (y up), once it shows.
 bool CloseButtonPoint(Engine::Vector2& at);
+// The consent form covers the game (the headless kit answers it as the profile says).
+bool ConsentFormShowing();
 // Full-screen ads wait for the player's tap instead of closing by themselves.
 void PlayerTaps();
 // How the consent form of this session is answered ("consent", "do_not_consent", "never"):

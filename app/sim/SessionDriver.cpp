@@ -173,6 +173,13 @@ void Session::Tap(Engine::GameObject* target) {
 void Session::CloseAdsAndDialogs() {
     // A full-screen ad: the player waits for its close button, then taps it.
     for (int guard = 0; guard < 8 && !Over(); ++guard) {
+        // The consent form: the player reads it until it is answered (by the kit, as the
+        // session's answer says) and does not stroke into it.
+        if (AdProbe::ConsentFormShowing()) {
+            while (AdProbe::ConsentFormShowing() && !Over()) Step();
+            Wait(0.3);
+            continue;
+        }
         if (AdProbe::FullScreenAdShowing()) {
             Engine::Vector2 close;
             bool shown = false;
