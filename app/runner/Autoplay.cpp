@@ -13,6 +13,7 @@
 #include "app/runner/EventsRecorder.h"
 #include "app/scenes/GameplayScene.h"
 #include "app/scenes/LoadingScene.h"
+#include "app/window/WindowRunner.h"
 #include "kits/ad_screen/AdScreen.h"
 #include "kits/mediation_ads/MediationSdk.h"
 #include "kits/primary_ads/PrimaryAdsSdk.h"
@@ -266,6 +267,11 @@ int RunAutoplay(const RunOptions& options) {
     std::printf("autoplay: %d of %d levels won, game time %.1f s, ads: %s\n", won, won + lost, rt.time(),
                 (AdCounts::Read() - adsAtStart).Summary().c_str());
     Engine::PlayerPrefs::Save();
+    // The picture is of the screen as play ended, like the other headless runs.
+    if (!options.screenshot.empty() && !SaveHeadlessScreenshot(options.screenshot)) {
+        std::fprintf(stderr, "could not save the screenshot %s\n", options.screenshot.c_str());
+        return 1;
+    }
     return lost == 0 && won > 0 ? 0 : 1;
 }
 

@@ -58,7 +58,7 @@ void AdsTestScene::Register(const SceneSettings& settings) {
 void AdsTestScene::Build(const SceneSettings& settings) {
     // Without the Loading scene before it, the remote services core is not up yet either.
     const bool onItsOwn = !AdsManager::Instance;
-    GameplayScene::EnsureServices(settings);
+    AdsManager* ads = GameplayScene::EnsureServices(settings);
     LevelScene::BuildCameraAndEvents(settings);
     if (onItsOwn) {
         GameObject::Create("InitializeCloudServices")->AddComponent<InitializeCloudServices>();
@@ -67,7 +67,7 @@ void AdsTestScene::Build(const SceneSettings& settings) {
     GameObject::Create("AdsTestStartup")->AddComponent<AdsTestStartup>();
     // The game moves the MREC out of its level-complete screen's way; here it goes back to
     // the position of the ads settings, below the buttons.
-    if (AdsManager* ads = AdsManager::Instance.Get()) ads->RepositionMREC(AdsManagerSettings::Load().mrecPos);
+    if (ads) ads->RepositionMREC(AdsManagerSettings::Load().mrecPos);
     // The interstitial button is paced as the game's requests are: the first-ad cool-down
     // runs from the scene's start.
     GameObject::Create("FirstAdLaunchTimer")->AddComponent<FirstAdLaunchTimer>()->StartTimer();

@@ -27,7 +27,7 @@ void GameplayScene::Register(const SceneSettings& settings) {
     Engine::Runtime::Get().RegisterScene(kBuildIndex, kName, [settings] { Build(settings); });
 }
 
-void GameplayScene::EnsureServices(const SceneSettings& settings) {
+AdsManager* GameplayScene::EnsureServices(const SceneSettings& settings) {
     if (!FirebaseInitialize::Instance) {
         auto* remote = Engine::GameObject::Create("FirebaseInitialize")->AddComponent<FirebaseInitialize>();
         remote->levelList.Level = settings.levelsOrder;
@@ -35,8 +35,15 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
     AdsManager* ads = AdsManager::Instance.Get();
     // Inside a scene build the new manager wakes (and registers itself) only when the build ends.
     if (!ads) {
-        ads = AdsManagerObject::Build(AdsManagerSettings::Load());
-        if (ads) ConsentServices::Equip(*ads, settings);
+        const AdsManagerSettings adsSettings = AdsManagerSettings::Load();
+        ads = AdsManagerObject::Build(adsSettings);
+        if (ads) {
+            // The MREC the primary network makes at start-up is made where the game shows it,
+            // so the Gameplay scene's move to that position keeps it and the first
+            // level-complete screen has a loaded MREC to show.
+            ads->MrecPos = adsSettings.gameplayMrecPos;
+            ConsentServices::Equip(*ads, settings);
+        }
     }
     if (!MonetizationOverlay::Instance) {
         auto* overlay = Engine::GameObject::Create("MonetizationOverlay")->AddComponent<MonetizationOverlay>();
@@ -45,6 +52,7 @@ void GameplayScene::EnsureServices(const SceneSettings& settings) {
     }
     if (!SoundManager::instance)
         SoundBank::Equip(*Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>());
+    return ads;
 }
 
 void GameplayScene::Build(const SceneSettings& settings) {

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,29 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
                 return true;
         return false;
     };
+    // Every level-complete screen, the first of a fresh start included, shows an MREC that was
+    // loaded before it came up: a "banner_show" of the MREC view between the complete event
+    // and the next level's start, with no destroy of that view in between.
+    {
+        std::vector<std::pair<int64_t, int64_t>> screens;  // frames: complete .. next start
+        for (const json& e : events) {
+            if (e["event"] == "OnLevelCompleteEvent") screens.push_back({e["frame"].get<int64_t>(), INT64_MAX});
+            if (e["event"] == "OnGameStartEvent" && !screens.empty() && screens.back().second == INT64_MAX)
+                screens.back().second = e["frame"].get<int64_t>();
+        }
+        ASSERT_EQ(screens.size(), 20u);
+        for (size_t i = 0; i < screens.size(); ++i) {
+            bool shown = false;
+            for (const json& l : primary) {
+                const int64_t f = l["frame"].get<int64_t>();
+                if (l.value("format", "") != "MREC" || f < screens[i].first || f > screens[i].second) continue;
+                if (l.value("event", "") == "banner_show") shown = true;
+                if (l.value("event", "") == "banner_destroy") shown = false;
+            }
+            EXPECT_TRUE(shown) << "level " << i + 1 << "'s complete screen (frames " << screens[i].first << "-"
+                               << screens[i].second << ") shows no MREC";
+        }
+    }
     int starts = 0, completes = 0;
     for (const json& e : events) {
         const double t = e["t"].get<double>();
