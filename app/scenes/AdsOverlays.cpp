@@ -56,7 +56,9 @@ RewardAdLoading* BuildVeil() {
 }
 
 AppOpenStandby* BuildStandby() {
-    GameObject* canvas = HudWidgets::Canvas("AppOpenStandbyCanvas", kVeilSortingOrder - 1);
+    // Over the level and the splash (order 0), under the dialogs (10) and the no-internet panel:
+    // it must not cover the tutorial's text or the panel the player has to read.
+    GameObject* canvas = HudWidgets::Canvas("AppOpenStandbyCanvas", 5);
     GameObject* strip = HudWidgets::Node("AppOpenStandby", canvas, {0.5f, 1.0f}, {540, 40}, {0, -110});
     HudWidgets::AddImage(strip, nullptr, Color(0, 0, 0, 0.28f), false);
     GameObject* label = HudWidgets::Fill("Label", strip);

@@ -30,7 +30,9 @@ const Color kAccent{0.10f, 0.42f, 0.86f, 1};
 const Color kQuiet{0.90f, 0.92f, 0.95f, 1};
 const Color kTrackOff{0.74f, 0.76f, 0.80f, 1};
 const Color kVeil{0, 0, 0, 0.55f};
-constexpr int kSortingOrder = 1000;
+// The form is the phone's own sheet: in front of everything the app draws, the ad screen's
+// banners (sorting order 30000) included, so no banner covers its buttons.
+constexpr int kSortingOrder = 32000;
 
 // A white rounded rectangle with soft edges, tinted by the image colour.
 std::shared_ptr<Engine::Sprite> Rounded(int width, int height, float radius) {

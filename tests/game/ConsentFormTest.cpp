@@ -5,6 +5,7 @@
 #include "engine/os/OsPreferences.h"
 #include "engine/sdl/HeadlessRenderer.h"
 #include "engine/ui/Toggle.h"
+#include "kits/ad_screen/AdScreen.h"
 #include "kits/consent/ConsentForm.h"
 #include "kits/consent/ConsentInformation.h"
 #include "kits/consent/ConsentSheet.h"
@@ -117,6 +118,31 @@ TEST_F(ConsentFormTest, TheFormAndItsOptionsOverTheGame) {
     ASSERT_EQ(switches.size(), 10u);
     EXPECT_TRUE(switches[0]->isOn());
     EXPECT_FALSE(switches[1]->isOn());
+}
+
+// The form is the phone's own sheet: a banner at the bottom of the screen (on the ad screen,
+// in front of the game) must not cover its buttons.
+TEST_F(ConsentFormTest, TheOptionsAreDrawnOverABannerAtTheBottom) {
+    AdKit::AdScreen::SlotLook banner;
+    banner.visible = true;
+    banner.anchor = {0.5f, 0.0f};
+    banner.widthDp = 400;
+    banner.heightDp = 120;
+    banner.fullWidthBackground = true;
+    banner.title = "Primary · Banner";
+    AdKit::AdScreen::EnsureCanvas();
+    const int slot = AdKit::AdScreen::AddSlot(banner);
+    ASSERT_TRUE(sheet().ManageOptions());
+    Frame(2);
+    Engine::Sdl::HeadlessRenderer renderer;
+    ASSERT_TRUE(renderer.ready());
+    renderer.Render();
+    renderer.SaveScreenshot((Folder() / "consent-options-over-banner.png").string());
+    const auto confirm = Engine::RectTransform::Of(InSheet("ConfirmChoices"))->GetScreenRect();
+    const auto face = renderer.PixelAt(int(confirm.Center().x) - 150, int(confirm.Center().y));
+    AdKit::AdScreen::RemoveSlot(slot);
+    EXPECT_GT(face.b, 150);
+    EXPECT_LT(face.r, 80) << "the Confirm choices button, not the banner, at its place";
 }
 
 }  // namespace
