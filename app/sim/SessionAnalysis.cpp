@@ -123,6 +123,7 @@ SessionRecord AnalyseSession(const std::string& folder, int index, const std::st
     std::map<std::string, bool> bannerVisible, mrecVisible;
     struct AppOpenWatch {
         bool wasUp = false;  // a banner or an MREC was on screen when it began
+        bool excused = false;  // the connection went: the no-internet panel keeps banners hidden
         bool hidden = false;
         double closedRt = -1;
         bool resumed = false;
@@ -136,9 +137,10 @@ SessionRecord AnalyseSession(const std::string& folder, int index, const std::st
     // Frame of the last time a banner or an MREC went off screen (the ads layer hides them
     // in the frame it shows an app-open ad, just before the show).
     int64_t lastHideFrame = -100;
+    bool offline = false;
     auto finish = [&](const AppOpenWatch& w) {
         if (!w.hidden) violate("banner_resume", w.t, "banners stayed up under an app-open ad");
-        else if (w.wasUp && w.closedRt >= 0 && !w.resumed)
+        else if (w.wasUp && w.closedRt >= 0 && !w.resumed && !w.excused)
             violate("banner_resume", w.t, "banners not resumed after an app-open ad");
     };
 
@@ -160,6 +162,10 @@ SessionRecord AnalyseSession(const std::string& folder, int index, const std::st
                 ++backgrounds;
             } else if (ev == "offline") {
                 ++offlines;
+                offline = true;
+                if (appOpen && (appOpen->closedRt < 0 || l.rt() <= appOpen->closedRt + kResumeWithin)) appOpen->excused = true;
+            } else if (ev == "online") {
+                offline = false;
             }
             continue;
         }
@@ -219,6 +225,7 @@ SessionRecord AnalyseSession(const std::string& folder, int index, const std::st
                 for (const auto& [n, v] : mrecVisible) up |= v;
                 w.hidden = !up;
                 w.wasUp = up || lastHideFrame >= l.frame() - 1;
+                w.excused = offline;
                 appOpen = w;
             }
         }

@@ -60,6 +60,8 @@ public:
 
 private:
     void Step();
+    void ToggleConnection();
+    void Watch();  // after each frame: the cool-down and the level, for the trace
     void Wait(double seconds) {
         const int64_t frames = std::max<int64_t>(1, int64_t(seconds / m_dt + 0.5));
         for (int64_t i = 0; i < frames && !Over(); ++i) Step();
@@ -82,7 +84,7 @@ private:
     double m_endRealTime = 0;
     bool m_quit = false;
     // Interruptions, in real time: when the next begins, and when the current one ends.
-    double m_nextBackground = 0, m_backgroundEnds = -1;
+    double m_nextBackground = 0;
     double m_nextOffline = 0, m_offlineEnds = -1;
     bool m_cooldownStarted = false, m_cooldownEnded = false;
     int m_lastLevelStarted = 0;
@@ -112,20 +114,8 @@ bool Session::Over() const {
            rt.realtimeSinceStartup() >= m_endRealTime;
 }
 
-void Session::Step() {
-    Engine::Runtime& rt = Engine::Runtime::Get();
-    const double now = rt.realtimeSinceStartup();
-    // The app in the background: no frames of game time, real time goes on.
-    if (m_backgroundEnds < 0 && now >= m_nextBackground && !AdProbe::FullScreenAdShowing()) {
-        m_backgroundEnds = now + m_setup.model.backgroundSeconds.Draw(m_rng);
-        Engine::Application::SetInBackground(true);
-        Trace({{"event", "background"}});
-    } else if (m_backgroundEnds >= 0 && now >= m_backgroundEnds) {
-        m_backgroundEnds = -1;
-        m_nextBackground = now + Exponential(m_rng, m_setup.model.backgroundPerMinute);
-        Engine::Application::SetInBackground(false);
-        Trace({{"event", "foreground"}});
-    }
+void Session::ToggleConnection() {
+    const double now = Engine::Runtime::Get().realtimeSinceStartup();
     if (m_offlineEnds < 0 && now >= m_nextOffline) {
         m_offlineEnds = now + m_setup.model.offlineSeconds.Draw(m_rng);
         Engine::Application::SetInternetReachability(Engine::NetworkReachability::NotReachable);
@@ -136,7 +126,31 @@ void Session::Step() {
         Engine::Application::SetInternetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         Trace({{"event", "online"}});
     }
+}
+
+void Session::Step() {
+    Engine::Runtime& rt = Engine::Runtime::Get();
+    // The app sent to the background: the player is away, so nothing else happens until it
+    // comes back; frames go on with no game time, real time runs, the connection may change.
+    if (rt.realtimeSinceStartup() >= m_nextBackground && !AdProbe::FullScreenAdShowing()) {
+        const double back = rt.realtimeSinceStartup() + m_setup.model.backgroundSeconds.Draw(m_rng);
+        Engine::Application::SetInBackground(true);
+        Trace({{"event", "background"}});
+        while (rt.realtimeSinceStartup() < back && rt.realtimeSinceStartup() < m_endRealTime) {
+            ToggleConnection();
+            rt.Step(m_dt);
+            Watch();
+        }
+        Engine::Application::SetInBackground(false);
+        Trace({{"event", "foreground"}});
+        m_nextBackground = rt.realtimeSinceStartup() + Exponential(m_rng, m_setup.model.backgroundPerMinute);
+    }
+    ToggleConnection();
     rt.Step(m_dt);
+    Watch();
+}
+
+void Session::Watch() {
     // What the checker needs to know of the cool-down: when it started and ended, in game time.
     if (FirstAdLaunchTimer* timer = FirstAdLaunchTimer::instance.Get()) {
         if (timer->isCooldownActive && !m_cooldownStarted) {

@@ -109,6 +109,17 @@ TEST_F(SimAnalysisTest, AnAppOpenThatHidesAndResumesTheBannerKeepsTheGuarantee) 
     EXPECT_TRUE(Sim::AnalyseSession(dir.string(), 1, "ok").violations.empty());
 }
 
+// The no-internet panel keeps the banners hidden while the phone is offline: an app-open ad
+// that closes then owes no resumed banner.
+TEST_F(SimAnalysisTest, BannersStayingHiddenWhileOfflineAfterAnAppOpenAreNoFault) {
+    CleanStart();
+    Write("ads_primary.jsonl", {Ad(10, 600, "banner_show", "Banner"), Ad(60, 3600, "banner_hide", "Banner"), Ad(60, 3600, "show", "AppOpen"),
+                                Ad(60, 3700, "closed", "AppOpen")});
+    Write("sim_trace.jsonl", {R"({"t":60,"rt":61,"frame":3650,"event":"offline"})"});
+    Result(2, 1);
+    EXPECT_TRUE(Sim::AnalyseSession(dir.string(), 1, "ok").violations.empty());
+}
+
 TEST_F(SimAnalysisTest, ASessionWithoutItsResultIsMissingNotClean) {
     EXPECT_EQ(Sim::AnalyseSession(dir.string(), 3, "ok").exit, "missing");
     EXPECT_EQ(Sim::AnalyseSession(dir.string(), 3, "crash:SEGV").exit, "crash:SEGV");
