@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/sim/PlayerModel.h"
+#include "app/sim/SessionAnalysis.h"
 #include "app/sim/SessionDriver.h"
 #include "app/sim/SimRunner.h"
 #include "engine/assets/Resources.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
     mergeCmd->add_option("--out", mergeOut, "Output folder")->required();
     mergeCmd->add_option("inputs", mergeIn, "Run folders")->required()->check(CLI::ExistingDirectory);
 
+    std::string sessionFolder;
+    auto* analyseCmd = cli.add_subcommand("analyse", "Read one kept session folder back and print its record (metrics, violations)");
+    analyseCmd->add_option("folder", sessionFolder, "A session's data folder")->required()->check(CLI::ExistingDirectory);
+
     std::string a, b;
     auto* compareCmd = cli.add_subcommand("compare", "Two runs side by side with bootstrap intervals");
     compareCmd->add_option("A", a, "First run folder")->required()->check(CLI::ExistingDirectory);
@@ -103,6 +108,11 @@ int main(int argc, char** argv) {
         return Sim::RunSession(session);
     }
     if (*mergeCmd) return Sim::MergeRuns(mergeOut, mergeIn);
+    if (*analyseCmd) {
+        const Sim::SessionRecord r = Sim::AnalyseSession(sessionFolder, -1, "ok");
+        std::printf("%s\n", r.ToJson().dump(2).c_str());
+        return r.exit == "ok" && r.violations.empty() ? 0 : 1;
+    }
     if (*compareCmd) return Sim::CompareRuns(a, b);
     return kBadUsage;
 }
