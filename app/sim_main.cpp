@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "strokewise-sim: the player model was refused: %s\n", error.c_str());
             return kBadUsage;
         }
+        run.playersShown = run.players;
+        run.servicesShown = run.services;
+        run.remoteShown = run.remote;
         // Workers find the files from their own folder, so paths are made absolute here.
         for (std::string* p : {&run.players, &run.services})
             if (!p->empty()) *p = std::filesystem::absolute(*p).string();

@@ -115,9 +115,9 @@ int RunSimulation(const RunSetup& setup, const std::string& selfPath) {
     for (int i = 0; i < setup.sessions; ++i)
         if (i % setup.shardCount == setup.shardIndex - 1) pending.push_back(i);
     const nlohmann::json runInfo = {{"sessions", setup.sessions}, {"shard", std::to_string(setup.shardIndex) + "/" + std::to_string(setup.shardCount)},
-                                    {"seed", setup.seed}, {"players", setup.players.empty() ? "default" : setup.players},
-                                    {"services", setup.services.empty() ? "default" : setup.services},
-                                    {"remote", setup.remote.empty() ? "default" : setup.remote}};
+                                    {"seed", setup.seed}, {"players", setup.playersShown.empty() ? "default" : setup.playersShown},
+                                    {"services", setup.servicesShown.empty() ? "default" : setup.servicesShown},
+                                    {"remote", setup.remoteShown.empty() ? "default" : setup.remoteShown}};
     std::vector<SessionRecord> records;
     std::map<pid_t, Worker> running;
     // Each session's line as it ends, so a run that is killed keeps what it played.

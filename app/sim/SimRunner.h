@@ -16,6 +16,8 @@ struct RunSetup {
     int shardIndex = 1, shardCount = 1;  // --shard K/N: this runs sessions i with i % N == K - 1
     double timeoutSeconds = 300;         // wall-clock bound of one session's process
     bool keepSessions = false;           // keep every session's folder (else only the failed ones)
+    // The three sources as the user named them, for the report (the workers get absolute paths).
+    std::string playersShown, servicesShown, remoteShown;
 };
 
 // Plays the sessions of `setup` (this shard's share), each in a worker process of this same
