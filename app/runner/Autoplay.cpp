@@ -15,6 +15,8 @@
 #include "app/scenes/LoadingScene.h"
 #include "app/window/WindowRunner.h"
 #include "kits/ad_screen/AdScreen.h"
+#include "kits/consent/ConsentForm.h"
+#include "kits/consent/ConsentSheet.h"
 #include "kits/mediation_ads/MediationSdk.h"
 #include "kits/primary_ads/PrimaryAdsSdk.h"
 #include "engine/camera/Camera.h"
@@ -160,6 +162,22 @@ std::string AssetNumber(const std::string& path) {
     return space == std::string::npos ? path : path.substr(space + 1);
 }
 
+bool ConsentFormShows() { return ConsentKit::ConsentForm::Sheet().visible(); }
+
+// Steps frames while the consent form is up (the headless kit answers it as the profile
+// says). False when it is still up after `limitSeconds` of real time.
+bool WaitWhileConsentFormShows(double dt, double limitSeconds = 120) {
+    Engine::Runtime& rt = Engine::Runtime::Get();
+    if (!ConsentFormShows()) return true;
+    const double until = rt.realtimeSinceStartup() + limitSeconds;
+    while (ConsentFormShows()) {
+        if (rt.realtimeSinceStartup() > until) return false;
+        rt.Step(dt);
+    }
+    for (int i = 0; i < 20; ++i) rt.Step(dt);  // its closing, and a moment to look at the level
+    return true;
+}
+
 }  // namespace
 
 int RunAutoplay(const RunOptions& options) {
@@ -224,18 +242,26 @@ int RunAutoplay(const RunOptions& options) {
             it = solved.emplace(info->assetPath, *result.stroke).first;
         }
         const auto& samples = it->second.samples;
-        const int completesBefore = completes, failuresBefore = failures;
-        // The finger: down at the first sample, one sample per frame, up a frame after the last.
-        Engine::Input::QueueFingerDown(0, ToScreen(samples.front()));
-        rt.Step(dt);
-        for (size_t i = 1; i < samples.size() && completes == completesBefore; ++i) {
-            Engine::Input::QueueFingerMove(0, ToScreen(samples[i]));
+        const int completesBefore = completes;
+        int failuresBefore = failures;
+        // A consent form that comes up covers the game and stops its time: the player reads it
+        // until it is answered, then draws the level again, rather than stroking into it.
+        for (int attempt = 0; attempt < 3 && completes == completesBefore; ++attempt) {
+            if (!WaitWhileConsentFormShows(dt)) break;
+            failuresBefore = failures;
+            // The finger: down at the first sample, one sample per frame, up a frame after the last.
+            Engine::Input::QueueFingerDown(0, ToScreen(samples.front()));
             rt.Step(dt);
+            for (size_t i = 1; i < samples.size() && completes == completesBefore; ++i) {
+                Engine::Input::QueueFingerMove(0, ToScreen(samples[i]));
+                rt.Step(dt);
+            }
+            Engine::Input::QueueFingerUp(0, ToScreen(samples.back()));
+            rt.Step(dt);
+            // The win is announced 0.2 s after the last segment is complete.
+            for (int i = 0; i < int(options.fps) && completes == completesBefore; ++i) rt.Step(dt);
+            if (!ConsentFormShows()) break;
         }
-        Engine::Input::QueueFingerUp(0, ToScreen(samples.back()));
-        rt.Step(dt);
-        // The win is announced 0.2 s after the last segment is complete.
-        for (int i = 0; i < int(options.fps) && completes == completesBefore; ++i) rt.Step(dt);
         // The level's objects are gone once the next one has loaded: keep what the line needs.
         const std::string asset = AssetNumber(info->assetPath);
         const bool levelWon = completes > completesBefore && failures == failuresBefore;

@@ -149,4 +149,27 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
     EXPECT_EQ(paid, int(interstitials.size()));
 }
 
+// A consent form that comes up in the middle of a level (a slow consent service) covers the
+// game until it is answered; the player waits for it and then wins the level, rather than
+// losing levels never played.
+TEST_F(AdsAutoplayTest, AConsentFormMidLevelIsWaitedForAndTheLevelStillWon) {
+    const fs::path data = dir / "data";
+    const std::string cmd = std::string(SW_BIN_DIR) + "/strokewise --headless --autoplay --levels 1-3 --seed 11 --services " +
+                            (fs::path(SW_ASSETS_DIR) / "sim" / "faulty-services.json").string() + " --data-dir " +
+                            data.string() + " --events-out " + (dir / "events.jsonl").string() + " > " +
+                            (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "out.txt").rdbuf();
+    const std::string out((std::istreambuf_iterator<char>(std::ifstream(dir / "out.txt").rdbuf())), {});
+    EXPECT_NE(out.find("autoplay: 3 of 3 levels won"), std::string::npos) << out;
+    double formAt = -1, firstComplete = -1;
+    for (const json& l : Lines(data / "consent.jsonl"))
+        if (l.value("event", "") == "form_show" && formAt < 0) formAt = l["t"].get<double>();
+    int completes = 0;
+    for (const json& e : Lines(dir / "events.jsonl"))
+        if (e["event"] == "OnLevelCompleteEvent" && ++completes == 1) firstComplete = e["t"].get<double>();
+    ASSERT_GT(formAt, 0) << "the profile brings the form up during play";
+    EXPECT_GT(firstComplete, formAt) << "the form came up during level 1";
+    EXPECT_EQ(completes, 3);
+}
+
 }  // namespace

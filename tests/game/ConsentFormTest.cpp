@@ -137,7 +137,6 @@ TEST_F(ConsentFormTest, TheOptionsAreDrawnOverABannerAtTheBottom) {
     Engine::Sdl::HeadlessRenderer renderer;
     ASSERT_TRUE(renderer.ready());
     renderer.Render();
-    renderer.SaveScreenshot((Folder() / "consent-options-over-banner.png").string());
     const auto confirm = Engine::RectTransform::Of(InSheet("ConfirmChoices"))->GetScreenRect();
     const auto face = renderer.PixelAt(int(confirm.Center().x) - 150, int(confirm.Center().y));
     AdKit::AdScreen::RemoveSlot(slot);
