@@ -301,6 +301,10 @@ bool AdsManager::HasRewarded() const {
     return (mediation && mediation->HasRewarded(false)) || (primary && primary->HasRewarded(false));
 }
 
+void AdsManager::RequestRewarded() {
+    if (AdNetworkAdmob* primary = Admob.Get()) primary->HasRewarded(true);
+}
+
 bool AdsManager::HasAnyRewarded() const {
     AdNetworkAppLovin* mediation = Applovin.Get();
     AdNetworkAdmob* primary = Admob.Get();

@@ -164,6 +164,10 @@ public:
     void InvokeReward();
     bool HasRewarded() const;
     bool HasAnyRewarded() const;
+    // Starts a rewarded load on the primary network when it holds none. The game calls it when
+    // it finds no video: the primary network does not retry a failed load by itself, so one
+    // no-fill would otherwise leave hint and skip without a video for the rest of the session.
+    void RequestRewarded();
 
     // ---- App-open ----
     // Any thread: the foreground state enqueues ShowAppOpen; the background does nothing.

@@ -182,6 +182,7 @@ void GameManager::SkipCurrentLevel() {
     AdsManager* ads = AdsManager::Instance.Get();
     if (!ads || !ads->HasRewarded()) {
         MobileToast::Show("Sorry, No Video Available!", true);
+        if (ads) ads->RequestRewarded();  // so that a later tap can find one
         return;
     }
     Engine::Action<> reward;
@@ -202,10 +203,12 @@ void GameManager::OnSkipLevel() {
 void GameManager::ShowHint() {
     PlayClick();
     AdsManager* ads = AdsManager::Instance.Get();
-    if (ads && ads->HasRewarded())
+    if (ads && ads->HasRewarded()) {
         ads->ShowRewarded(Delegates::OnHintShown, "HintBtn");
-    else
+    } else {
         MobileToast::Show("Sorry, No Video Available!", true);
+        if (ads) ads->RequestRewarded();  // so that a later tap can find one
+    }
 }
 
 void GameManager::ResetGameProgress() {

@@ -186,3 +186,31 @@ TEST_F(AdsPacingTest, TheMediationRewardedAdWaitsFiveSecondsAndGrantsThroughTheD
 }
 
 }  // namespace
+
+namespace {
+
+// A primary rewarded load that finds no fill is not retried by the network itself; the game's
+// no-video path asks again, so a later tap finds a video. Without that request no further load
+// ever starts.
+class AdsRewardedRetryTest : public Testing::AdsFixture {};
+
+TEST_F(AdsRewardedRetryTest, ANoFillAtStartIsLoadedAgainWhenTheGameFindsNoVideo) {
+    Profile(R"({"primary": {"init_latency": 0.25, "formats": {"Banner": {"fill": 1, "latency": 0.5},
+                 "MREC": {"fill": 1, "latency": 0.5}, "Interstitial": {"fill": 1, "latency": 0.5},
+                 "Rewarded": {"fill": 0, "latency": 0.5}, "AppOpen": {"fill": 1, "latency": 0.5}}}})");
+    Build();
+    StartNetworks(false);
+    Seconds(2);
+    ASSERT_FALSE(manager->HasRewarded());
+    const int loads = Count("ads_primary.jsonl", "load", "Rewarded");
+    ASSERT_GE(loads, 1);
+    ASSERT_GE(Count("ads_primary.jsonl", "load_failed", "Rewarded"), 1);
+    Seconds(10);
+    EXPECT_EQ(Count("ads_primary.jsonl", "load", "Rewarded"), loads) << "the network does not retry by itself";
+    manager->RequestRewarded();
+    Seconds(2);
+    EXPECT_EQ(Count("ads_primary.jsonl", "load", "Rewarded"), loads + 1);
+    EXPECT_FALSE(manager->HasRewarded()) << "asking loads; it does not invent a video";
+}
+
+}  // namespace
