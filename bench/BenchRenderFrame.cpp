@@ -5,12 +5,16 @@
 // (1, the default: the unchanging scene is copied from it; 0: everything is drawn every frame,
 // the cost of a frame in which the layer is drawn again). 40 x 100 is a large level; 10 x 30 a
 // typical one.
+// BM_FrameDrawnHud/<level>/<layer> is a whole frame of the Gameplay scene as the player sees it,
+// the HUD included, on shipped level n with a stroke in progress (the finger sweeps along the
+// first segment), drawn at 540 x 960 with the cached layer on (1) or off (0).
 // BM_RenderFrameWindowed draws and presents the same frame in a real window (run it under
 // xvfb-run -a -s "-screen 0 1080x1920x24"), with the window's software renderer or, with the
 // last argument 1, SDL's OpenGL renderer; it reports an error where there is no display.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -31,6 +35,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "app/scenes/GameplayScene.h"
+#include "engine/assets/Resources.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "kits/splines/SplineComputer.h"
+#include "src/game/GameManager.h"
+#include "src/game/LineTracer.h"
+#include "src/game/PathDrawer.h"
 
 namespace {
 
@@ -164,6 +177,76 @@ BENCHMARK(BM_RenderFrame)
     ->Args({10, 30, 2, 0})
     ->Args({10, 30, 0, 0})
     ->Unit(benchmark::kMillisecond);
+
+void BM_FrameDrawnHud(benchmark::State& state) {
+    const int level = int(state.range(0));
+    // The game's stored settings go to a folder of the benchmark's own.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "strokewise-bench-hud";
+    std::filesystem::create_directories(data);
+    Debug::SetEchoToStderr(false);
+    Runtime::Reset();
+    Screen::SetResolution(540, 960);
+    Application::SetPersistentDataPath(data.string());
+    PlayerPrefs::Open((data / "settings.db").string());
+    PlayerPrefs::SetInt("FTUE", 1);  // a returning player: no tutorial over the level
+    Resources::SetRoot(SW_ASSETS_DIR);
+    GameManager::currentLevelIndex = 1;
+    SceneSettings settings = SceneSettings::Parse("{}");
+    settings.levelsOrder = {level};
+    GameplayScene::Register(settings);
+    Sdl::HeadlessRenderer renderer;
+    auto finish = [&] {
+        Runtime::Reset();
+        PlayerPrefs::Close();
+        Resources::SetRoot("");
+        std::filesystem::remove_all(data);
+    };
+    if (!renderer.ready()) {
+        state.SkipWithError("no software renderer");
+        finish();
+        return;
+    }
+    renderer.frame()->SetLayerCache(state.range(1) != 0);
+    constexpr double kDelta = 1.0 / 60.0;
+    Runtime::Get().LoadSceneNow(GameplayScene::kBuildIndex);
+    renderer.Attach();
+    for (int i = 0; i < 90; ++i) Runtime::Get().Step(kDelta);  // the bar's entrance is over
+    LineTracer* tracer = LineTracer::Instance.Get();
+    if (!tracer || tracer->pathDrawers.empty()) {
+        state.SkipWithError("no level on screen");
+        finish();
+        return;
+    }
+    InputSimulator finger;
+    int frame = 0;
+    auto at = [&](int f) {
+        const double phase = 0.5 - 0.5 * std::cos(double(f) * 0.05);
+        return tracer->pathDrawers.front()->spline->EvaluatePosition(0.1 + 0.45 * phase);
+    };
+    finger.Press(at(0));
+    Runtime::Get().Step(kDelta);
+    for (int i = 0; i < 120; ++i) {
+        finger.MoveTo(at(++frame));
+        Runtime::Get().Step(kDelta);
+    }
+    if (!tracer->isDrawing) {
+        state.SkipWithError("the stroke did not start");
+        finish();
+        return;
+    }
+    const int64_t builds = renderer.frame()->layerBuilds();
+    for (auto _ : state) {
+        finger.MoveTo(at(++frame));
+        Runtime::Get().Step(kDelta);
+    }
+    if (!tracer->isDrawing) state.SkipWithError("the stroke ended");
+    const auto& stats = renderer.frame()->stats();
+    state.counters["uiItems"] = double(stats.uiItems);
+    state.counters["cachedUi"] = double(stats.cachedUiItems);
+    state.counters["layerBuilds"] = double(renderer.frame()->layerBuilds() - builds);
+    finish();
+}
+BENCHMARK(BM_FrameDrawnHud)->ArgNames({"level", "layer"})->Args({1, 1})->Args({64, 1})->Args({64, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameWindowed(benchmark::State& state) {
     Debug::SetEchoToStderr(false);

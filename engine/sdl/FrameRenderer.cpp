@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -55,8 +56,8 @@ SDL_Texture* MakeDisc(SDL_Renderer* renderer) {
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
-    : m_renderer(renderer), m_sprites(renderer), m_texts(renderer) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Uint32 outputFormat)
+    : m_renderer(renderer), m_sprites(renderer), m_texts(renderer), m_outputFormat(outputFormat) {
     m_disc = MakeDisc(renderer);
     // SDL's software renderer snaps corners to whole pixels, which can leave a one-pixel fringe
     // with no pixel inside it; half a pixel more survives the snapping. GPU renderers place
@@ -66,10 +67,13 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
     if (m_software) m_fringeWidth = 1.5f;
     m_items.reserve(256);
     m_scratch.reserve(256);
+    m_uiRecords.reserve(256);
+    m_blockers.reserve(256);
 }
 
 FrameRenderer::~FrameRenderer() {
     if (m_layer) SDL_DestroyTexture(m_layer);
+    if (m_uiLayer) SDL_DestroyTexture(m_uiLayer);
     for (VeilTexture& v : m_veils)
         if (v.texture) SDL_DestroyTexture(v.texture);
     if (m_target) SDL_DestroyTexture(m_target);
@@ -127,8 +131,6 @@ void FrameRenderer::Draw() {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_feather = m_feathering ? float(k) * m_fringeWidth : 0.0f;
     if (k > 1) SDL_SetRenderTarget(m_renderer, m_target);
-    SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
-    SDL_RenderClear(m_renderer);
 
     // A full-screen opaque panel hides everything drawn before it: the world, and the
     // interface behind it, are skipped.
@@ -143,24 +145,33 @@ void FrameRenderer::Draw() {
         }
 
     m_batch.Begin(m_renderer);
+    bool layered = false;
     if (cam && !m_stats.hiddenByPanel) {
         m_projection.Setup(*cam, m_scaleX * float(k), m_scaleY * float(k), m_screenHeight);
-        if (k > 1 || !m_layerCacheOn || !DrawWorldLayered(bg)) DrawWorld();
+        layered = k == 1 && m_layerCacheOn && DrawLayered(bg, firstItem);
     } else {
         m_layerCount = 0;  // the next world on screen starts a layer afresh
         m_lastVisible.clear();
     }
-    m_batch.Flush();
-    size_t triangles = m_batch.trianglesSent();
-    int calls = m_batch.callsSent();
-    if (k > 1) {
-        SDL_SetRenderTarget(m_renderer, nullptr);
-        SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
-        ++calls;
+    size_t triangles = 0;
+    int calls = 0;
+    if (!layered) {
+        // The layer covers the whole output with opaque pixels; without it the frame starts
+        // from the background.
+        SDL_SetRenderDrawColor(m_renderer, bg8.r, bg8.g, bg8.b, 255);
+        SDL_RenderClear(m_renderer);
+        if (cam && !m_stats.hiddenByPanel) DrawWorld();
+        m_batch.Flush();
+        triangles = m_batch.trianglesSent();
+        calls = m_batch.callsSent();
+        if (k > 1) {
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            SDL_RenderCopy(m_renderer, m_target, nullptr, nullptr);
+            ++calls;
+        }
+        m_batch.Begin(m_renderer);
+        DrawUi(firstItem);
     }
-
-    m_batch.Begin(m_renderer);
-    DrawUi(firstItem);
     DrawToast();
     DrawPulse();
     m_batch.Flush();
@@ -274,7 +285,7 @@ uint64_t FrameRenderer::Signature(Renderer& r) const {
     return h.h;
 }
 
-bool FrameRenderer::DrawWorldLayered(const Color& background) {
+bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem) {
     // Most of a level's picture stays the same from one frame to the next: the background, the
     // untraced base drawing, the segments already finished. They are drawn once into a texture
     // (the layer) and copied each frame, and only the renderers after them in draw order are
@@ -320,9 +331,7 @@ bool FrameRenderer::DrawWorldLayered(const Color& background) {
         if (!m_layer || m_layerWidth != m_outWidth || m_layerHeight != m_outHeight) {
             if (m_layer) SDL_DestroyTexture(m_layer);
             m_layer = nullptr;
-            if (!m_layerFailed)
-                m_layer = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_outWidth,
-                                            m_outHeight);
+            if (!m_layerFailed) m_layer = CreateLayerTexture();
             if (!m_layer) {
                 if (!m_layerFailed)
                     Debug::LogWarning(std::string("Renderer: no texture for the cached layer (") + SDL_GetError() +
@@ -331,7 +340,6 @@ bool FrameRenderer::DrawWorldLayered(const Color& background) {
                 m_layerCount = 0;
                 return false;
             }
-            SDL_SetTextureBlendMode(m_layer, SDL_BLENDMODE_NONE);
             m_layerWidth = m_outWidth;
             m_layerHeight = m_outHeight;
         }
@@ -349,12 +357,135 @@ bool FrameRenderer::DrawWorldLayered(const Color& background) {
         m_stats.layerRebuilt = true;
         ++m_layerBuilds;
     }
-    m_batch.Flush();
-    SDL_RenderCopy(m_renderer, m_layer, nullptr, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_stats.cachedRenderers = int(m_layerCount);
+
+    // The rest of the frame is recorded first and sent after: what is drawn live, where, and
+    // whether each interface item is what it was in the last frame decide which items can be
+    // drawn once into the layer as well.
+    m_batch.Flush();
+    m_batch.BeginRecording();
     for (size_t i = m_layerCount; i < n; ++i) DrawRenderer(*m_visible[i]);
+    m_batch.Flush();
+    const size_t worldCalls = m_batch.recordedCalls();
+    m_blockers.clear();
+    const SDL_FRect live = m_batch.BoundsOf(0, worldCalls);
+    if (live.w > 0) m_blockers.push_back(live);
+    m_uiRecords.clear();
+    for (size_t i = firstItem; i < m_items.size(); ++i) {
+        UiRecord rec;
+        rec.firstCall = m_batch.recordedCalls();
+        const uint64_t identity = DrawUiItem(m_items[i]);
+        m_batch.Flush();
+        rec.endCall = m_batch.recordedCalls();
+        rec.digest = m_batch.DigestOf(rec.firstCall, rec.endCall, identity);
+        rec.bounds = m_batch.BoundsOf(rec.firstCall, rec.endCall);
+        m_uiRecords.push_back(rec);
+    }
+    ChooseInterfaceLayer(firstItem);
+
+    const bool withInterface = m_uiLayerCount > 0 && UpdateInterfaceLayer();
+    SDL_RenderCopy(m_renderer, withInterface ? m_uiLayer : m_layer, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_batch.Replay(0, worldCalls);
+    int shown = 0;
+    for (const UiRecord& rec : m_uiRecords) {
+        if (withInterface && rec.inLayer) {
+            ++shown;
+            continue;
+        }
+        m_batch.Replay(rec.firstCall, rec.endCall);
+    }
+    m_stats.cachedUiItems = shown;
+    m_batch.EndRecording();
     return true;
+}
+
+void FrameRenderer::ChooseInterfaceLayer(size_t firstItem) {
+    // An item can be drawn into the layer, under whatever is drawn live, when it is the same as
+    // in the last frame and nothing drawn before it that stays live (the world after the layer,
+    // or an earlier item that is not in the layer) touches a pixel it touches: where nothing
+    // overlaps, the order of drawing does not change a pixel. An item that changed, and any item
+    // over it, is drawn live; the layer is drawn again only when its set of items, or one of
+    // them, changes.
+    auto overlaps = [](const SDL_FRect& a, const SDL_FRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const bool sameStart = firstItem == m_lastFirstItem;
+    m_lastFirstItem = firstItem;
+    Hasher key;
+    key.Add(m_layerKey);
+    key.Add(uint64_t(m_layerBuilds));  // the world part of the layer as it is now
+    int count = 0;
+    for (size_t i = 0; i < m_uiRecords.size(); ++i) {
+        UiRecord& rec = m_uiRecords[i];
+        const bool steady = sameStart && i < m_lastUiDigests.size() && m_lastUiDigests[i] == rec.digest;
+        bool clear = steady;
+        if (clear && rec.bounds.w > 0)
+            for (const SDL_FRect& b : m_blockers)
+                if (overlaps(rec.bounds, b)) {
+                    clear = false;
+                    break;
+                }
+        rec.inLayer = clear;
+        if (clear) {
+            key.Add(rec.digest);
+            ++count;
+        } else if (rec.bounds.w > 0) {
+            m_blockers.push_back(rec.bounds);
+        }
+    }
+    m_lastUiDigests.resize(m_uiRecords.size());
+    for (size_t i = 0; i < m_uiRecords.size(); ++i) m_lastUiDigests[i] = m_uiRecords[i].digest;
+    key.Add(uint64_t(count));
+    m_uiLayerCount = count;
+    m_uiLayerWanted = key.h;
+}
+
+bool FrameRenderer::UpdateInterfaceLayer() {
+    if (m_uiLayer && m_uiLayerKey == m_uiLayerWanted) return true;
+    if (!m_uiLayer || m_uiLayerWidth != m_outWidth || m_uiLayerHeight != m_outHeight) {
+        if (m_uiLayer) SDL_DestroyTexture(m_uiLayer);
+        m_uiLayer = nullptr;
+        if (!m_uiLayerFailed) m_uiLayer = CreateLayerTexture();
+        if (!m_uiLayer) {
+            if (!m_uiLayerFailed)
+                Debug::LogWarning(std::string("Renderer: no texture for the interface's cached layer (") +
+                                  SDL_GetError() + "); drawing the interface every frame");
+            m_uiLayerFailed = true;
+            return false;
+        }
+        m_uiLayerWidth = m_outWidth;
+        m_uiLayerHeight = m_outHeight;
+    }
+    // The world's layer, then the items, on an opaque picture: blending onto it is the same
+    // arithmetic as blending onto the frame.
+    SDL_SetRenderTarget(m_renderer, m_uiLayer);
+    SDL_RenderCopy(m_renderer, m_layer, nullptr, nullptr);
+    for (const UiRecord& rec : m_uiRecords)
+        if (rec.inLayer) m_batch.Replay(rec.firstCall, rec.endCall);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_uiLayerKey = m_uiLayerWanted;
+    m_stats.interfaceLayerRebuilt = true;
+    ++m_uiLayerBuilds;
+    return true;
+}
+
+SDL_Texture* FrameRenderer::CreateLayerTexture() {
+    // The software renderer's blending gives the same pixels on the layer as on the output only
+    // when both are of one pixel format (it blends onto a window's framebuffer, without alpha,
+    // by other routines than onto a texture with alpha).
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (m_software) {
+        SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface && surface->format) format = surface->format->format;
+        else if (m_outputFormat != SDL_PIXELFORMAT_UNKNOWN) format = m_outputFormat;
+    }
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, m_outWidth, m_outHeight);
+    if (!t && format != SDL_PIXELFORMAT_ARGB8888)
+        t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_outWidth, m_outHeight);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    return t;
 }
 
 void FrameRenderer::DrawMesh(MeshRenderer& r) {
@@ -623,15 +754,23 @@ bool FrameRenderer::CoversScreen(const UiDrawItem& item, float screenW, float sc
 }
 
 void FrameRenderer::DrawUi(size_t firstItem) {
-    for (size_t i = firstItem; i < m_items.size(); ++i) {
-        const UiDrawItem& item = m_items[i];
-        Graphic* g = item.graphic;
-        if (!g) continue;
-        if (auto* image = dynamic_cast<Image*>(g))
-            DrawImage(item, *image);
-        else if (auto* text = dynamic_cast<Text*>(g))
-            DrawText(item, *text);
+    for (size_t i = firstItem; i < m_items.size(); ++i) DrawUiItem(m_items[i]);
+}
+
+uint64_t FrameRenderer::DrawUiItem(const UiDrawItem& item) {
+    // The value returned names the pictures the item's textures hold (a texture freed and made
+    // again may come back at the same address with other pixels).
+    Graphic* g = item.graphic;
+    if (!g) return 0;
+    if (auto* image = dynamic_cast<Image*>(g)) {
+        DrawImage(item, *image);
+        return image->sprite ? image->sprite->id() : 0;
     }
+    if (auto* text = dynamic_cast<Text*>(g)) {
+        DrawText(item, *text);
+        return std::hash<std::string_view>{}(text->text) ^ (text->bold ? 0x632BE59BD9B4E019ull : 0);
+    }
+    return 0;
 }
 
 void FrameRenderer::DrawImage(const UiDrawItem& item, Image& image) {
@@ -669,22 +808,18 @@ bool FrameRenderer::FillLargeRect(const SDL_FRect& r, SDL_Color color) {
     const int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
     SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     if (dst.w <= 0 || dst.h <= 0) return true;
-    m_batch.Flush();
     if (color.a == 255) {
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, 255);
-        SDL_RenderFillRect(m_renderer, &dst);
+        m_batch.Fill(dst, color);
         return true;
     }
     SDL_Texture* veil = Veil(color);
     if (!veil) return false;
-    SDL_SetTextureAlphaMod(veil, color.a);
     // Clipped to the output, so the copy stays 1:1 (a scaled copy is slow again).
     SDL_Rect clipped;
     const SDL_Rect screen{0, 0, m_outWidth, m_outHeight};
     if (!SDL_IntersectRect(&dst, &screen, &clipped)) return true;
     SDL_Rect src{0, 0, clipped.w, clipped.h};
-    SDL_RenderCopy(m_renderer, veil, &src, &clipped);
+    m_batch.Copy(veil, src, clipped, color);
     return true;
 }
 
@@ -698,6 +833,9 @@ SDL_Texture* FrameRenderer::Veil(SDL_Color color) {
         }
         if (!slot || v.lastUsed < slot->lastUsed) slot = &v;  // the least recently used
     }
+    // A veil used earlier in this frame may still be waiting to be drawn (a recorded frame sends
+    // its calls later): it keeps its colour, and the rectangle is drawn as triangles instead.
+    if (slot->texture && slot->lastUsed == m_frames) return nullptr;
     if (slot->texture && (slot->width != m_outWidth || slot->height != m_outHeight)) {
         SDL_DestroyTexture(slot->texture);
         slot->texture = nullptr;

@@ -59,7 +59,9 @@ namespace Engine::Sdl {
 // (text, size, weight). Main thread only, except Pulse.
 class FrameRenderer {
 public:
-    explicit FrameRenderer(SDL_Renderer* renderer);
+    // `outputFormat`: the pixel format of the surface a software renderer draws on, when it is
+    // not a window's (a window's is read from it); the cached layers are made in it.
+    explicit FrameRenderer(SDL_Renderer* renderer, Uint32 outputFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -70,7 +72,7 @@ public:
     // Feathered outlines (on by default).
     void SetFeathering(bool on) { m_feathering = on; }
     bool feathering() const { return m_feathering; }
-    // The cached layer of what does not change (on by default; see DrawWorldLayered).
+    // The cached layer of what does not change (on by default; see DrawLayered).
     void SetLayerCache(bool on) { m_layerCacheOn = on; }
     bool layerCache() const { return m_layerCacheOn; }
 
@@ -92,9 +94,13 @@ public:
         bool hiddenByPanel = false;  // a full-screen opaque image covered the world
         int cachedRenderers = 0;     // world renderers shown from the cached layer
         bool layerRebuilt = false;   // the layer was drawn again this frame
+        int cachedUiItems = 0;       // interface items shown from the cached layer
+        bool interfaceLayerRebuilt = false;  // the layer with the interface was drawn again
     };
-    // Times the cached layer has been drawn since this renderer was made.
+    // Times the cached layer's world part, and its part with the interface items, have been
+    // drawn since this renderer was made.
     int64_t layerBuilds() const { return m_layerBuilds; }
+    int64_t interfaceLayerBuilds() const { return m_uiLayerBuilds; }
     const Stats& stats() const { return m_stats; }
     TextCache& texts() { return m_texts; }
     SpriteTextureCache& sprites() { return m_sprites; }
@@ -107,8 +113,13 @@ private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
     void DrawRenderer(Renderer& r);
-    // The world through the cached layer; false when the layer cannot be used this frame.
-    bool DrawWorldLayered(const Color& background);
+    // The world and the interface items from `firstItem` on through the cached layer; false
+    // (nothing drawn) when the layer cannot be used this frame.
+    bool DrawLayered(const Color& background, size_t firstItem);
+    void ChooseInterfaceLayer(size_t firstItem);
+    // Brings the interface's layer up to date; false when it cannot be had.
+    bool UpdateInterfaceLayer();
+    SDL_Texture* CreateLayerTexture();
     uint64_t Signature(Renderer& r) const;
     void DrawMesh(MeshRenderer& r);
     // Keeps SDL's software renderer from filling pairs of mesh triangles as rectangles.
@@ -118,6 +129,7 @@ private:
     void DrawSprite(SpriteRenderer& r);
     void DrawParticles(ParticleSystem& r);
     void DrawUi(size_t firstItem);
+    uint64_t DrawUiItem(const UiDrawItem& item);
     static bool CoversScreen(const UiDrawItem& item, float screenW, float screenH);
     void DrawImage(const UiDrawItem& item, Image& image);
     void DrawRadial(const Rect& drawRect, const Image& image, SDL_Color color);
@@ -155,6 +167,7 @@ private:
     float m_feather = 1;            // width of the edge fringe in the pixels being drawn
     float m_fringeWidth = 1;        // in output pixels
     bool m_software = false;        // SDL's software renderer
+    Uint32 m_outputFormat = SDL_PIXELFORMAT_UNKNOWN;
     struct VeilTexture {
         SDL_Texture* texture = nullptr;
         uint32_t rgb = 0;
@@ -177,6 +190,25 @@ private:
     std::vector<Renderer*> m_visible;
     std::vector<uint64_t> m_signatures, m_lastSignatures;
     std::vector<const Renderer*> m_lastVisible;
+
+    // The layer again, with the interface items that lie over it unchanged and under nothing
+    // drawn live (see ChooseInterfaceLayer): the world's layer copied, those items drawn on it.
+    struct UiRecord {
+        size_t firstCall = 0, endCall = 0;  // its recorded calls in the batch
+        uint64_t digest = 0;
+        SDL_FRect bounds{0, 0, 0, 0};
+        bool inLayer = false;
+    };
+    std::vector<UiRecord> m_uiRecords;
+    std::vector<uint64_t> m_lastUiDigests;
+    std::vector<SDL_FRect> m_blockers;
+    size_t m_lastFirstItem = 0;
+    SDL_Texture* m_uiLayer = nullptr;
+    int m_uiLayerWidth = 0, m_uiLayerHeight = 0;
+    bool m_uiLayerFailed = false;
+    int m_uiLayerCount = 0;
+    uint64_t m_uiLayerKey = 0, m_uiLayerWanted = 0;
+    int64_t m_uiLayerBuilds = 0;
 
     SDL_Texture* m_target = nullptr;
     int m_targetWidth = 0, m_targetHeight = 0;

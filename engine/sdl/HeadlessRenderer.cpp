@@ -25,7 +25,11 @@ bool SaveSurfacePng(SDL_Surface* surface, const std::string& path) {
     return true;
 }
 
-HeadlessRenderer::HeadlessRenderer() { Create(Screen::width(), Screen::height()); }
+HeadlessRenderer::HeadlessRenderer() : HeadlessRenderer(SDL_PIXELFORMAT_ARGB8888) {}
+
+HeadlessRenderer::HeadlessRenderer(uint32_t pixelFormat) : m_format(pixelFormat) {
+    Create(Screen::width(), Screen::height());
+}
 
 HeadlessRenderer::~HeadlessRenderer() {
     Detach();
@@ -33,7 +37,7 @@ HeadlessRenderer::~HeadlessRenderer() {
 }
 
 void HeadlessRenderer::Create(int width, int height) {
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, m_format);
     if (m_surface) m_renderer = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_renderer) {
         Debug::LogError(std::string("Headless renderer couldn't start: ") + SDL_GetError());
@@ -41,7 +45,7 @@ void HeadlessRenderer::Create(int width, int height) {
         m_surface = nullptr;
         return;
     }
-    m_frame = std::make_unique<FrameRenderer>(m_renderer);
+    m_frame = std::make_unique<FrameRenderer>(m_renderer, m_surface->format->format);
     m_frame->SetSupersample(m_supersample);
     m_frame->SetFeathering(m_feathering);
 }

@@ -25,6 +25,9 @@ struct Rgba8 {
 class HeadlessRenderer {
 public:
     HeadlessRenderer();
+    // Onto a surface of the given SDL pixel format (a window's framebuffer has no alpha, for
+    // one); the default is 32-bit ARGB.
+    explicit HeadlessRenderer(uint32_t pixelFormat);
     ~HeadlessRenderer();
     HeadlessRenderer(const HeadlessRenderer&) = delete;
     HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;
@@ -59,6 +62,7 @@ private:
     void Create(int width, int height);
     void Destroy();
 
+    uint32_t m_format;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<FrameRenderer> m_frame;

@@ -20,13 +20,19 @@ TextCache::~TextCache() {
         Release(e.natural);
         Release(e.wrapped);
     }
+    DestroyRetired();
 }
 
 void TextCache::Release(TextLayout& layout) {
     for (auto& line : layout.lines)
-        if (line.texture) SDL_DestroyTexture(line.texture);
+        if (line.texture) m_retired.push_back(line.texture);
     layout.lines.clear();
     layout.width = 0;
+}
+
+void TextCache::DestroyRetired() {
+    for (SDL_Texture* t : m_retired) SDL_DestroyTexture(t);
+    m_retired.clear();
 }
 
 uint64_t TextCache::Key(std::string_view text, int pixelSize, bool bold) {
@@ -132,6 +138,7 @@ const TextLayout* TextCache::Get(std::string_view text, int pixelSize, bool bold
 }
 
 void TextCache::EndFrame() {
+    DestroyRetired();
     ++m_frame;
     if (m_frame % 120 != 0) return;
     for (auto it = m_entries.begin(); it != m_entries.end();) {

@@ -39,7 +39,8 @@ public:
     // The layout of `text`; nullptr without fonts or for an empty text. `wrapWidth` <= 0
     // breaks at '\n' only.
     const TextLayout* Get(std::string_view text, int pixelSize, bool bold, float wrapWidth);
-    // Counts a frame and releases entries unused for `kKeepFrames` frames.
+    // Counts a frame, destroys the textures of layouts replaced during it and releases entries
+    // unused for `kKeepFrames` frames. Call when the frame's drawing has been sent.
     void EndFrame();
     size_t size() const { return m_entries.size(); }
     bool hasFonts() { return m_fonts.available(); }
@@ -59,9 +60,13 @@ private:
     static uint64_t Key(std::string_view text, int pixelSize, bool bold);
     void Build(TextLayout& out, TTF_Font* font, std::string_view text, int wrapWidth);
     void AddLine(TextLayout& out, TTF_Font* font, const std::string& line);
-    static void Release(TextLayout& layout);
+    // Textures of a layout that is replaced or dropped stay alive until the frame ends: what
+    // was drawn with them earlier in the frame may not have reached the renderer yet.
+    void Release(TextLayout& layout);
+    void DestroyRetired();
 
     SDL_Renderer* m_renderer;
+    std::vector<SDL_Texture*> m_retired;
     FontLibrary m_fonts;
     std::unordered_map<uint64_t, Entry> m_entries;
     int64_t m_frame = 0;

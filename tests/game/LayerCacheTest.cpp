@@ -1,16 +1,24 @@
 // The cached layer changes nothing in the picture: the Gameplay scene with its HUD, drawn every
 // frame by a renderer that keeps the layer, matches pixel for pixel a renderer that draws
 // everything, before a stroke, while tracing, at a finished segment, in the failure flash, at
-// the win and after a theme change; and in steady frames of a stroke the layer is not redrawn.
+// the win, after a theme change, with a dialog opening and open, after a new screen size and
+// with an interface item over the stroke being drawn; in steady frames of a stroke neither the
+// world's layer nor the one with the HUD is redrawn, and they are redrawn when the theme, a
+// text, the screen size or a dialog changes the picture.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <SDL.h>
 
+#include "engine/camera/Camera.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/sdl/FrameRenderer.h"
 #include "engine/sdl/HeadlessRenderer.h"
+#include "src/presentation/SettingsPanel.h"
 #include "tests/game/HudFixture.h"
 
 namespace {
@@ -26,8 +34,9 @@ protected:
     // Pixels that differ between the cached renderer's last frame and a full drawing now.
     int Differences() {
         plain.Render();
-        SDL_Surface* a = cached.surface();
-        SDL_Surface* b = plain.surface();
+        return Differences(cached.surface(), plain.surface());
+    }
+    static int Differences(SDL_Surface* a, SDL_Surface* b) {
         if (a->w != b->w || a->h != b->h) return -1;
         int diff = 0;
         for (int y = 0; y < a->h; ++y) {
@@ -37,22 +46,25 @@ protected:
         }
         return diff;
     }
+    const Engine::Sdl::FrameRenderer& frame() { return *cached.frame(); }
     Engine::Sdl::HeadlessRenderer cached, plain;
 };
 
 TEST_F(LayerCacheTest, TheCachedPictureIsTheFullPictureThroughAStroke) {
     StartHud();
     cached.Attach();
-    Frame(40);
+    Frame(70);  // the bar's buttons have popped in
     const Engine::Sdl::FrameRenderer& frame = *cached.frame();
     EXPECT_GT(frame.stats().cachedRenderers, 0) << "the base drawing is in the layer";
     EXPECT_EQ(Differences(), 0) << "before the stroke";
 
     finger.Press({-3, 0}).Step();
     finger.DragAlong(Line({-3, 0}, {-1.5f, 0}, 15), 6.0f);
-    const int64_t builds = frame.layerBuilds();
+    const int64_t builds = frame.layerBuilds(), hudBuilds = frame.interfaceLayerBuilds();
     finger.DragAlong(Line({-1.5f, 0}, {-0.8f, 0}, 10), 6.0f);
     EXPECT_EQ(frame.layerBuilds(), builds) << "steady frames of a stroke copy the layer";
+    EXPECT_EQ(frame.interfaceLayerBuilds(), hudBuilds) << "and the HUD's part of it";
+    EXPECT_EQ(frame.stats().cachedUiItems, frame.stats().uiItems) << "the whole HUD is clear of the stroke";
     EXPECT_EQ(Differences(), 0) << "mid-stroke";
 
     finger.DragAlong(Line({-0.8f, 0}, {0, 0.5f}, 10), 6.0f);
@@ -73,6 +85,128 @@ TEST_F(LayerCacheTest, TheCachedPictureIsTheFullPictureThroughAStroke) {
     gm->SetDayNightMode(true);
     Frame(2);
     EXPECT_EQ(Differences(), 0) << "the night theme";
+}
+
+TEST_F(LayerCacheTest, TheHudLayerFollowsThemesTextsDialogsAndTheScreenSize) {
+    StartHud();
+    cached.Attach();
+    Frame(70);  // the bar's buttons have popped in
+    const Engine::Sdl::FrameRenderer* frame = cached.frame();
+    ASSERT_GT(frame->stats().cachedUiItems, 0);
+    int64_t builds = frame->interfaceLayerBuilds();
+    Frame(30);
+    EXPECT_EQ(frame->interfaceLayerBuilds(), builds) << "a still screen draws the layer once";
+
+    // Each change: the changed picture, the same as a full drawing on every frame from the
+    // first, and the layer drawn again at most twice (without the changed item, then with it).
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the night theme", [&] { gm->SetDayNightMode(true); }},
+        {"a new label", [&] { ui->levelNumTextGameplay->text = "LEVEL 12"; }},
+        {"a recoloured label", [&] { ui->levelNumTextGameplay->color = Engine::Color(0.8f, 0.2f, 0.2f, 1); }},
+        {"the day theme", [&] { gm->SetDayNightMode(false); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            EXPECT_EQ(Differences(), 0) << change.what << ", frame " << i;
+        }
+        EXPECT_GT(frame->interfaceLayerBuilds(), builds) << change.what;
+        EXPECT_LE(frame->interfaceLayerBuilds(), builds + 2) << change.what;
+        EXPECT_EQ(frame->stats().cachedUiItems, frame->stats().uiItems) << change.what;
+        builds = frame->interfaceLayerBuilds();
+        Frame(5);
+        EXPECT_EQ(frame->interfaceLayerBuilds(), builds) << change.what << ": steady again";
+    }
+
+    // One item settles in the frame another changes: as many items in the layer as before,
+    // but not the same ones.
+    Engine::RectTransform::Of(ui->levelNumTextGameplay->gameObject())->anchoredPosition.y -= 4;
+    Frame();
+    ui->settingsUiBtn->color = Engine::Color(0.5f, 0.9f, 0.5f, 1);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(Differences(), 0) << "a label settling as a button changes, frame " << i;
+    }
+
+    // A dialog: its entrance drawn live over the cached HUD, then the whole dialog cached.
+    ui->OpenSettingsPanel();
+    for (int i = 0; i < 60; ++i) {  // the card, then its switches one by one
+        Frame();
+        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the dialog's entrance, frame " << i;
+    }
+    builds = frame->interfaceLayerBuilds();
+    Frame(10);
+    EXPECT_EQ(frame->interfaceLayerBuilds(), builds) << "the open dialog stands still";
+    EXPECT_EQ(frame->stats().cachedUiItems, frame->stats().uiItems);
+    EXPECT_EQ(Differences(), 0) << "the open dialog";
+    ui->settingsPopUp->GetComponent<SettingsPanel>()->ClosePanel();
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the dialog closing, frame " << i;
+    }
+
+    // Another screen size: a new output, the layer drawn for it.
+    Engine::Screen::SetResolution(600, 800);
+    Frame(3);
+    EXPECT_EQ(cached.width(), 600);
+    EXPECT_EQ(Differences(), 0) << "the new screen size";
+    frame = cached.frame();
+    builds = frame->interfaceLayerBuilds();
+    EXPECT_GT(builds, 0);
+    Frame(5);
+    EXPECT_EQ(frame->interfaceLayerBuilds(), builds);
+    EXPECT_GT(frame->stats().cachedUiItems, 0);
+}
+
+TEST_F(LayerCacheTest, AnInterfaceItemOverTheLiveStrokeIsDrawnLiveOverIt) {
+    // The label moved down onto the first segment: while the tube grows under it, drawing the
+    // label into the layer (under the tube) would hide the letters; it stays live instead,
+    // and the items clear of the stroke stay in the layer.
+    StartHud();
+    cached.Attach();
+    Frame(70);
+    auto* label = Engine::RectTransform::Of(ui->levelNumTextGameplay->gameObject());
+    const Engine::Vector3 over = Engine::Camera::main()->WorldToScreenPoint({-1.5f, 0, 0});
+    const Engine::Vector2 centre = label->GetScreenRect().Center();
+    const float scale = label->gameObject()->GetComponentInParent<Engine::Canvas>()->scaleFactor();
+    label->anchoredPosition.x += (over.x - centre.x) / scale;
+    label->anchoredPosition.y += (over.y - centre.y) / scale;
+    Frame(3);
+    EXPECT_EQ(frame().stats().cachedUiItems, frame().stats().uiItems) << "nothing is drawn live yet";
+    finger.Press({-3, 0}).Step();
+    finger.DragAlong(Line({-3, 0}, {-1.0f, 0}, 20), 6.0f);
+    ASSERT_TRUE(tracer->isDrawing);
+    EXPECT_EQ(Differences(), 0) << "the letters over the tube";
+    EXPECT_LT(frame().stats().cachedUiItems, frame().stats().uiItems) << "the label is drawn live";
+    EXPECT_GT(frame().stats().cachedUiItems, 0) << "the bar is still cached";
+}
+
+TEST_F(LayerCacheTest, OnAnOutputWithoutAlphaAsAWindowsTheCachedPictureIsTheFullPicture) {
+    // A window's framebuffer has no alpha channel; the software renderer blends onto it by
+    // other routines than onto a texture that has one.
+    Engine::Sdl::HeadlessRenderer window(SDL_PIXELFORMAT_RGB888), windowPlain(SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(window.ready());
+    windowPlain.frame()->SetLayerCache(false);
+    StartHud();
+    window.Attach();
+    Frame(70);
+    auto differences = [&] {
+        windowPlain.Render();
+        return Differences(window.surface(), windowPlain.surface());
+    };
+    EXPECT_EQ(differences(), 0) << "before the stroke";
+    finger.Press({-3, 0}).Step();
+    finger.DragAlong(Line({-3, 0}, {-1.2f, 0}, 20), 6.0f);
+    EXPECT_GT(window.frame()->stats().cachedUiItems, 0);
+    EXPECT_EQ(differences(), 0) << "mid-stroke";
+    ui->OpenSettingsPanel();
+    Frame(60);
+    EXPECT_EQ(differences(), 0) << "a dialog";
 }
 
 TEST_F(LayerCacheTest, ALevelOfTheSameShapeElsewhereIsDrawnAfresh) {
