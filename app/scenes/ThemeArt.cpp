@@ -80,6 +80,9 @@ P Rotate(P p, float angle) {
     return {c * p.x + s * p.y, -s * p.x + c * p.y};
 }
 
+// Off: every pixel's distance is computed (the reference the tiled fill is checked against).
+bool g_tiledFill = true;
+
 // RGBA pixels painted shape by shape, composited in premultiplied floats.
 class Raster {
 public:
@@ -87,18 +90,32 @@ public:
 
     // Paints `color` where `f` < 0. `unit` is the pixels per shape unit; the origin is the
     // picture's centre, y up.
+    //
+    // Every shape here is a distance (or a bound on it) that changes by at most one unit per
+    // unit moved, so one sample at a tile's centre tells whether the whole tile lies outside
+    // the shape's edge (left untouched) or inside it (fully covered): only tiles the edge
+    // crosses are sampled pixel by pixel. The pixels are those of the full scan; the margin of
+    // a pixel absorbs the rounding of the distances.
     void Fill(const Sdf& f, Color color, float unit) {
-        for (int y = 0; y < m_h; ++y)
-            for (int x = 0; x < m_w; ++x) {
-                const P p{(float(x) + 0.5f - float(m_w) * 0.5f) / unit, (float(m_h) * 0.5f - (float(y) + 0.5f)) / unit};
-                const float cover = std::clamp(0.5f - f(p) * unit, 0.0f, 1.0f);
-                if (cover <= 0) continue;
-                const float a = color.a * cover;
-                float* d = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
-                d[0] = color.r * a + d[0] * (1 - a);
-                d[1] = color.g * a + d[1] * (1 - a);
-                d[2] = color.b * a + d[2] * (1 - a);
-                d[3] = a + d[3] * (1 - a);
+        constexpr int kTile = 8;
+        const float reach = float(kTile - 1) * 0.5f * 1.41421356f + 0.5f + 1.0f;
+        for (int ty = 0; ty < m_h; ty += kTile)
+            for (int tx = 0; tx < m_w; tx += kTile) {
+                const int x1 = std::min(tx + kTile, m_w), y1 = std::min(ty + kTile, m_h);
+                if (g_tiledFill && x1 - tx == kTile && y1 - ty == kTile) {
+                    const float centre = f(At(float(tx) + float(kTile) * 0.5f - 0.5f, float(ty) + float(kTile) * 0.5f - 0.5f, unit)) * unit;
+                    if (centre >= reach) continue;
+                    if (centre <= -reach) {
+                        for (int y = ty; y < y1; ++y)
+                            for (int x = tx; x < x1; ++x) Blend(x, y, color, 1.0f);
+                        continue;
+                    }
+                }
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        const float cover = std::clamp(0.5f - f(At(float(x), float(y), unit)) * unit, 0.0f, 1.0f);
+                        if (cover > 0) Blend(x, y, color, cover);
+                    }
             }
     }
 
@@ -106,6 +123,7 @@ public:
         std::vector<uint8_t> out(m_px.size());
         for (size_t i = 0; i < m_px.size(); i += 4) {
             const float a = m_px[i + 3];
+            if (a <= 0) continue;  // stays transparent black
             for (int k = 0; k < 3; ++k) out[i + size_t(k)] = a > 0 ? ToByte(m_px[i + size_t(k)] / a) : 0;
             out[i + 3] = ToByte(a);
         }
@@ -113,15 +131,30 @@ public:
     }
 
 private:
+    // The centre of pixel (x, y) in shape units.
+    P At(float x, float y, float unit) const {
+        return {(x + 0.5f - float(m_w) * 0.5f) / unit, (float(m_h) * 0.5f - (y + 0.5f)) / unit};
+    }
+    void Blend(int x, int y, Color color, float cover) {
+        const float a = color.a * cover;
+        float* d = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
+        d[0] = color.r * a + d[0] * (1 - a);
+        d[1] = color.g * a + d[1] * (1 - a);
+        d[2] = color.b * a + d[2] * (1 - a);
+        d[3] = a + d[3] * (1 - a);
+    }
     static uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
     int m_w, m_h;
     std::vector<float> m_px;
 };
 
 // Pictures made once per key.
+std::mutex g_cacheMutex;
+std::map<std::string, std::shared_ptr<Sprite>> g_cache;
+
 std::shared_ptr<Sprite> Cached(const std::string& key, const std::function<std::shared_ptr<Sprite>()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    std::mutex& mutex = g_cacheMutex;
+    auto& cache = g_cache;
     std::lock_guard<std::mutex> lock(mutex);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -393,4 +426,10 @@ std::shared_ptr<Sprite> ThemeArt::Polyline(int width, int height, const std::vec
         r.Fill([pts, thickness](P p) { return ::Polyline(p, pts, thickness * 0.5f); }, Color(1, 1, 1, 1), 1.0f);
         return r.ToSprite("Polyline");
     });
+}
+
+void ThemeArt::UseTiledFill(bool on) {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_tiledFill = on;
+    g_cache.clear();
 }

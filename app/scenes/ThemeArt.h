@@ -47,4 +47,8 @@ public:
     // picture of the given size.
     static std::shared_ptr<Engine::Sprite> Polyline(int width, int height, const std::vector<Engine::Vector2>& corners,
                                                     float thickness);
+
+    // Pictures are painted tile by tile, skipping the tiles a shape's edge does not cross.
+    // Off, every pixel is computed: the tests compare the two. Forgets the pictures made.
+    static void UseTiledFill(bool on);
 };

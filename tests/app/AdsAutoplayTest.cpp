@@ -17,18 +17,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/JsonLines.h"
+
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::vector<json> Lines(const fs::path& file) {
-    std::vector<json> out;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);)
-        if (!text.empty()) out.push_back(json::parse(text));
-    return out;
-}
+using Testing::ReadJsonLines;
 
 class AdsAutoplayTest : public ::testing::Test {
 protected:
@@ -51,7 +47,7 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
     EXPECT_NE(out.find("LEVEL 1 (asset 1) complete at "), std::string::npos) << out;
     EXPECT_NE(out.find("autoplay: 20 of 20 levels won"), std::string::npos) << out;
 
-    std::vector<json> primary = Lines(data / "ads_primary.jsonl"), mediation = Lines(data / "ads_mediation.jsonl");
+    std::vector<json> primary = ReadJsonLines(data / "ads_primary.jsonl"), mediation = ReadJsonLines(data / "ads_mediation.jsonl");
     std::vector<json> all = primary;
     all.insert(all.end(), mediation.begin(), mediation.end());
     std::vector<double> interstitials;
@@ -74,7 +70,7 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
 
     // At every level start after the first (which starts before the networks are up) a banner
     // is on screen or being loaded; the MREC is on every level-complete screen.
-    std::vector<json> events = Lines(dir / "events.jsonl");
+    std::vector<json> events = ReadJsonLines(dir / "events.jsonl");
     auto visibleAt = [&](const std::vector<json>& journal, double t, const std::string& format) {
         bool visible = false;
         for (const json& l : journal) {
@@ -138,10 +134,10 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
 
     // One placement event and one paid record per shown interstitial.
     int placements = 0, paid = 0;
-    for (const json& l : Lines(data / "insights_events.jsonl"))
+    for (const json& l : ReadJsonLines(data / "insights_events.jsonl"))
         if (l.value("event", "") == "Placements" && l.value("payload", "").find("\"Interstitial\"") != std::string::npos)
             ++placements;
-    for (const json& l : Lines(data / "backend_events.jsonl"))
+    for (const json& l : ReadJsonLines(data / "backend_events.jsonl"))
         if (l.value("event", "") == "ad_impression")
             for (const json& p : l["params"])
                 if (p["name"] == "ad_format" && p["value"].get<std::string>().ends_with("_Interstitial")) ++paid;
@@ -162,10 +158,10 @@ TEST_F(AdsAutoplayTest, AConsentFormMidLevelIsWaitedForAndTheLevelStillWon) {
     const std::string out((std::istreambuf_iterator<char>(std::ifstream(dir / "out.txt").rdbuf())), {});
     EXPECT_NE(out.find("autoplay: 3 of 3 levels won"), std::string::npos) << out;
     double formAt = -1, firstComplete = -1;
-    for (const json& l : Lines(data / "consent.jsonl"))
+    for (const json& l : ReadJsonLines(data / "consent.jsonl"))
         if (l.value("event", "") == "form_show" && formAt < 0) formAt = l["t"].get<double>();
     int completes = 0;
-    for (const json& e : Lines(dir / "events.jsonl"))
+    for (const json& e : ReadJsonLines(dir / "events.jsonl"))
         if (e["event"] == "OnLevelCompleteEvent" && ++completes == 1) firstComplete = e["t"].get<double>();
     ASSERT_GT(formAt, 0) << "the profile brings the form up during play";
     EXPECT_GT(firstComplete, formAt) << "the form came up during level 1";

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/JsonLines.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,13 +27,7 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-std::vector<json> Lines(const fs::path& p) {
-    std::vector<json> out;
-    std::ifstream in(p);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(json::parse(line, nullptr, false));
-    return out;
-}
+using Testing::ReadJsonLines;
 
 class ConsentSessionTest : public ::testing::Test {
 protected:
@@ -56,7 +52,7 @@ protected:
                                 "' 2>&1";
         return std::system(cmd.c_str());
     }
-    std::vector<json> Journal(const char* name) { return Lines(dir / "data" / name); }
+    std::vector<json> Journal(const char* name) { return ReadJsonLines(dir / "data" / name); }
     // The "npa" extras of the primary network's ad requests.
     std::vector<std::string> Npa() {
         std::vector<std::string> out;

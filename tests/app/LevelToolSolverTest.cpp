@@ -15,7 +15,7 @@ namespace {
 
 using namespace LevelTool;
 
-LevelDefinition Parse(const std::string& text) {
+LevelDefinition ParseLevel(const std::string& text) {
     std::string error;
     auto level = LevelFile::Parse(text, error);
     EXPECT_TRUE(level) << error;
@@ -55,7 +55,7 @@ const Shape kShapes[] = {
 TEST(LevelToolSolverTest, StrokesForFixtureShapesWinUnderTheRules) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
-        LevelDefinition level = Parse(shape.json);
+        LevelDefinition level = ParseLevel(shape.json);
         LevelGeometry g(level);
         SolveResult r = StrokeSolver(g).Solve();
         ASSERT_TRUE(r.stroke) << r.failure;
@@ -90,7 +90,7 @@ TEST(LevelToolSolverTest, StrokesForFixtureShapesWinUnderTheRules) {
 TEST(LevelToolSolverTest, WalkingStraightBackAlongATwinIsRefused) {
     // Two segments between a and b and a triangle at b: a -> b -> a (twins in a row) cannot be
     // traced, the restart rule clears the first; the solver finds an order that interleaves.
-    LevelDefinition level = Parse(kShapes[1].json);
+    LevelDefinition level = ParseLevel(kShapes[1].json);
     LevelGeometry g(level);
     SolveResult back = StrokeSolver(g).SolveWalk(1, {0, 1, 2, 3, 4});
     EXPECT_FALSE(back.stroke);
@@ -103,7 +103,7 @@ TEST(LevelToolSolverTest, WalkingStraightBackAlongATwinIsRefused) {
 }
 
 TEST(LevelToolSolverTest, ReplayLinesLandOneInEachFrame) {
-    LevelDefinition level = Parse(kShapes[0].json);
+    LevelDefinition level = ParseLevel(kShapes[0].json);
     LevelGeometry g(level);
     SolveResult r = StrokeSolver(g).Solve();
     ASSERT_TRUE(r.stroke);

@@ -16,9 +16,9 @@
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string Slurp(const std::filesystem::path& p) {
+std::string SlurpFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -31,7 +31,7 @@ TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
 #ifdef SW_SANITIZED
     GTEST_SKIP() << "under Xvfb the sanitizers report leaks inside system libraries";
 #endif
-    if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     const std::filesystem::path bin = std::filesystem::path(SW_BIN_DIR);
     const std::filesystem::path level = std::filesystem::path(SW_ASSETS_DIR) / "Levels" / "Level 1.json";
     if (!std::filesystem::exists(level)) GTEST_SKIP() << "no level 1";
@@ -75,10 +75,10 @@ TEST_F(WindowPlayTest, AWinningMouseStrokeOnLevelOneWins) {
            << "wait $pid\n";
     script.close();
     const std::string run = "xvfb-run -a -s '-screen 0 1080x1920x24' bash '" + (dir / "play.sh").string() + "'";
-    ASSERT_EQ(std::system(run.c_str()), 0) << Slurp(dir / "game.log");
+    ASSERT_EQ(std::system(run.c_str()), 0) << SlurpFile(dir / "game.log");
 
-    const std::string events = Slurp(dir / "events.jsonl");
-    EXPECT_NE(events.find("OnLevelCompleteEvent"), std::string::npos) << events << Slurp(dir / "game.log");
+    const std::string events = SlurpFile(dir / "events.jsonl");
+    EXPECT_NE(events.find("OnLevelCompleteEvent"), std::string::npos) << events << SlurpFile(dir / "game.log");
     EXPECT_EQ(events.find("OnLevelFailedEvent"), std::string::npos) << events;
 
     SDL_Surface* shot = IMG_Load((dir / "shot.png").string().c_str());

@@ -9,11 +9,11 @@ using namespace Engine;
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_sceneEvents;
 
 class Tracker : public Component {
 public:
-    void OnDestroy() override { g_events.push_back("destroyed " + gameObject()->name); }
+    void OnDestroy() override { g_sceneEvents.push_back("destroyed " + gameObject()->name); }
 };
 
 // A service that must exist once checks for an earlier instance and removes the newcomer.
@@ -33,7 +33,7 @@ class SceneTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        g_events.clear();
+        g_sceneEvents.clear();
         rt().RegisterScene(0, "Loading", [] {
             GameObject::Create("Transient")->AddComponent<Tracker>();
             auto* keeper = GameObject::Create("Keeper");
@@ -45,16 +45,16 @@ protected:
 };
 
 TEST_F(SceneTest, LoadKeepsSurvivorsDestroysTheRestAndNotifies) {
-    rt().sceneLoaded.Add([](Scene s, LoadSceneMode) { g_events.push_back("loaded " + s.name); });
-    rt().activeSceneChanged.Add([](Scene from, Scene to) { g_events.push_back("active " + from.name + "->" + to.name); });
+    rt().sceneLoaded.Add([](Scene s, LoadSceneMode) { g_sceneEvents.push_back("loaded " + s.name); });
+    rt().activeSceneChanged.Add([](Scene from, Scene to) { g_sceneEvents.push_back("active " + from.name + "->" + to.name); });
     ASSERT_TRUE(rt().LoadSceneNow("Loading"));
     Frame();
-    g_events.clear();
+    g_sceneEvents.clear();
 
     ASSERT_TRUE(rt().RequestLoadScene(1));
-    EXPECT_TRUE(g_events.empty()) << "a requested load waits for the scene step of the frame";
+    EXPECT_TRUE(g_sceneEvents.empty()) << "a requested load waits for the scene step of the frame";
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"destroyed Transient", "active Loading->Gameplay", "loaded Gameplay"}));
+    EXPECT_EQ(g_sceneEvents, (std::vector<std::string>{"destroyed Transient", "active Loading->Gameplay", "loaded Gameplay"}));
     EXPECT_NE(GameObject::FindByName("Keeper"), nullptr);
     EXPECT_NE(GameObject::FindByName("Level"), nullptr);
     EXPECT_EQ(GameObject::FindByName("Transient"), nullptr);

@@ -48,7 +48,7 @@ bool OnPath(const char* tool) {
     return false;
 }
 
-class ClickCounter : public Component, public IPointerClickHandler {
+class WindowClickCounter : public Component, public IPointerClickHandler {
 public:
     int clicks = 0;
     void OnPointerClick(PointerEventData&) override { ++clicks; }
@@ -93,7 +93,7 @@ TEST(SdlWindowTest, ChildWindowProgram) {
     const std::filesystem::path dir = dirVar;
     Runtime::Reset();
     Debug::SetEchoToStderr(true);
-    ClickCounter* button = nullptr;
+    WindowClickCounter* button = nullptr;
     auto build = [&button] {
         auto* camGo = GameObject::Create("Main Camera");
         camGo->tag = "MainCamera";
@@ -104,7 +104,7 @@ TEST(SdlWindowTest, ChildWindowProgram) {
         auto* go = GameObject::Create("Button", canvasGo);
         RectTransform::Of(go)->sizeDelta = {120, 120};
         go->AddComponent<Image>()->color = Color{0.9f, 0.5f, 0.1f, 1};
-        button = go->AddComponent<ClickCounter>();
+        button = go->AddComponent<WindowClickCounter>();
     };
 
     Sdl::WindowLoop loop;

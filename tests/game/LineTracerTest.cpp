@@ -11,11 +11,11 @@ namespace {
 
 class LineTracerTest : public Testing::LevelFixture {};
 
-const char* kAngle = R"({"nodes": [{"id": "a", "pos": [-3, 0]}, {"id": "b", "pos": [0, 0]}, {"id": "c", "pos": [0, 3]}],
+const char* kTracerAngle = R"({"nodes": [{"id": "a", "pos": [-3, 0]}, {"id": "b", "pos": [0, 0]}, {"id": "c", "pos": [0, 3]}],
                          "segments": [{"from": "a", "to": "b"}, {"from": "b", "to": "c"}]})";
 
 TEST_F(LineTracerTest, AStrokeAlongTheDrawingWins) {
-    Load(kAngle);
+    Load(kTracerAngle);
     auto pts = Line({-3, 0}, {0, 0}, 30);
     auto up = Line({0, 0}, {0, 3}, 30);
     pts.insert(pts.end(), up.begin() + 1, up.end());
@@ -29,7 +29,7 @@ TEST_F(LineTracerTest, AStrokeAlongTheDrawingWins) {
 }
 
 TEST_F(LineTracerTest, ATapFails) {
-    Load(kAngle);
+    Load(kTracerAngle);
     finger.Tap({-2, 0});
     Frame();
     EXPECT_EQ(Count("failed"), 1);
@@ -138,7 +138,7 @@ TEST_F(LineTracerTest, TheLastSegmentWinsEvenIntoADeadEnd) {
 }
 
 TEST_F(LineTracerTest, InputWhileADialogIsOpenIsIgnoredTheLiftIncluded) {
-    Load(kAngle);
+    Load(kTracerAngle);
     AppConstants::IsDialogueOpened = true;
     finger.Press({-2, 0}).Step();
     EXPECT_FALSE(tracer->isDragging);
@@ -178,7 +178,7 @@ TEST_F(LineTracerTest, CompleteIsRaisedExactlyAFifthOfASecondAfterTheLastSegment
 }
 
 TEST_F(LineTracerTest, AfterAFailureTheDrawingResetsAFifthOfASecondLaterEvenUnderANewStroke) {
-    Load(kAngle);
+    Load(kTracerAngle);
     // Trace segment 0 to permanence, then lift: failure.
     finger.Stroke(Line({-3, 0}, {-0.3f, 0}, 27), 6.0f, false);
     ASSERT_TRUE(Seg(0)->isPermanent);

@@ -148,7 +148,7 @@ TEST_F(MediationAdsThreadTest, FullScreenAdsShowOverTheGameAndReportDisplayReven
     auto& r = MediationSdk::Rewarded();
     r.OnAdDisplayedEvent.Subscribe([&](std::string, AdInfo) { add("displayed"); });
     r.OnAdRevenuePaidEvent.Subscribe([&](std::string, AdInfo i) { add("paid " + i.NetworkName); });
-    r.OnAdReceivedRewardEvent.Subscribe([&](std::string, Reward rw, AdInfo) { add("reward " + rw.Label); });
+    r.OnAdReceivedRewardEvent.Subscribe([&](std::string, MediationAds::Reward rw, AdInfo) { add("reward " + rw.Label); });
     r.OnAdHiddenEvent.Subscribe([&](std::string, AdInfo) { add("hidden"); });
     r.OnAdDisplayFailedEvent.Subscribe([&](std::string, ErrorInfo e, AdInfo) { add("failed " + std::to_string(e.Code)); });
     MediationSdk::ShowRewardedAd("reward");  // nothing loaded

@@ -266,7 +266,7 @@ TEST_F(PrimaryAdsThreadTest, ARewardedAdCountsDownGrantsItsRewardAndOnlyThenCanB
     std::atomic<double> amount{0};
     ad->OnAdFullScreenContentClosed.Subscribe(r.Add("closed"));
     AdKit::AdScreen::SetInteractive(true);
-    ad->Show([&](Reward reward) {
+    ad->Show([&](PrimaryAds::Reward reward) {
         amount = reward.Amount;
         r.Add("reward")();
     });
