@@ -14,9 +14,6 @@ function(sw_glob_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE sw_warnings)
-  if(SW_UNITY_LIBS_TRY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
 endfunction()
 
 # sw_glob_tests(NAME DIR DEPS ...): one GoogleTest executable of every .cpp under DIR.
