@@ -3,13 +3,21 @@
 // so speed is compared at known accuracy:
 //
 //   BM_ProjectCached            the cached projection the line tracer uses every frame for every
-//                               untraced segment (4 chords per segment, proven global);
+//                               untraced segment (4 chords per segment and the projection grid,
+//                               proven global closest point);
 //   BM_ProjectUncached/<k>      the best method that keeps nothing: k samples per segment in the
 //                               curve's own parameter, the nearest refined by Newton's method
 //                               (SplineCurve::ProjectScan); the smallest k that reaches the
 //                               cached method's accuracy on these queries is the fair baseline;
 //   BM_ProjectCalculateMode     the spline's coarse cache-free mode (every sample through the
-//                               arc-length table, no Newton), for reference.
+//                               arc-length table, no Newton), for reference;
+//   BM_ProjectCachedFar         the cached projection of touches beyond the grid's margin (the
+//                               chord method): what the other segments of a level cost;
+//   BM_ProjectionPrepare        a rebuild of the projection cache (chords and grid), twice.
+//
+// The reference locates the closest percent only to about 5e-9 (golden-section search on a
+// distance that is flat at its minimum), so maxPercentError is the reference's own limit
+// wherever two methods agree; maxDistanceError is good to rounding.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -120,6 +128,35 @@ void BM_ProjectUncached(benchmark::State& state) {
     const int k = int(state.range(0));
     RunProjection(state, [&c, k](const Vector3& q, SplineSample& r) { c.ProjectScan(Vec3d(q), 0.0, 1.0, k, r); });
 }
+// Touches far from the segment (beyond the grid's margin): what every other segment of a level
+// costs the tracer while the finger is elsewhere.
+void BM_ProjectCachedFar(benchmark::State& state) {
+    SplineComputer* s = Shared().spline;
+    std::vector<Vector3> far;
+    for (int i = 0; i < 256; ++i) {
+        const float a = i * 0.0245f;
+        far.push_back({8 * std::cos(a), 2 + 8 * std::sin(a), 0});
+    }
+    SplineSample r;
+    size_t i = 0;
+    for (auto _ : state) {
+        s->Project(far[i], r);
+        benchmark::DoNotOptimize(r.percent);
+        i = (i + 1) & 255;
+    }
+}
+// What a rebuild of the segment costs for projection: its chords and grid.
+void BM_ProjectionPrepare(benchmark::State& state) {
+    const std::vector<Vec3d> pts{{-2, 1.5, 0}, {0, 2.5, 0}, {2, 1.5, 0}};
+    Splines::SplineCurve c;
+    c.Build(pts, {}, Splines::SplineType::CatmullRom, 10);
+    for (auto _ : state) {
+        c.PrepareProjection(3);  // a different count each time, so that it is really rebuilt
+        c.PrepareProjection(4);
+    }
+    state.counters["gridCells"] = c.projectionGridCells();
+    state.counters["gridEntries"] = double(c.projectionGridEntries());
+}
 void BM_ProjectCalculateMode(benchmark::State& state) {
     SplineComputer* s = Shared().spline;
     RunProjection(state,
@@ -131,3 +168,5 @@ void BM_ProjectCalculateMode(benchmark::State& state) {
 BENCHMARK(BM_ProjectCached);
 BENCHMARK(BM_ProjectUncached)->ArgName("samples")->Arg(2)->Arg(4)->Arg(8)->Arg(16);
 BENCHMARK(BM_ProjectCalculateMode);
+BENCHMARK(BM_ProjectCachedFar);
+BENCHMARK(BM_ProjectionPrepare)->Unit(benchmark::kMicrosecond);

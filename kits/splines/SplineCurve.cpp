@@ -32,15 +32,19 @@ double PointSegmentSq(const Vec3d& p, const Vec3d& origin, const Vec3d& dir, dou
     return (w - dir * t).SqrMagnitude();
 }
 
-Vec3d NormalizedOr(const Vec3d& v, const Vec3d& fallback) {
+inline Vec3d NormalizedOr(const Vec3d& v, const Vec3d& fallback) {
     double m = v.Magnitude();
     return m > kTiny ? v / m : fallback;
 }
 
 // A unit vector perpendicular to `f`, as close to `hint` as possible.
-Vec3d Perpendicular(const Vec3d& f, const Vec3d& hint) {
+inline Vec3d Perpendicular(const Vec3d& f, const Vec3d& hint) {
     Vec3d u = hint - f * Vec3d::Dot(hint, f);
-    double m = u.Magnitude();
+    const double m2 = u.SqrMagnitude();
+    // Already a unit vector (a flat curve's normal, the usual case): the root and the division
+    // below would give it back unchanged.
+    if (m2 == 1.0) return u;
+    double m = std::sqrt(m2);
     if (m > 1e-9) return u / m;
     Vec3d alt = std::fabs(f.z) < 0.9 ? Vec3d{0, 0, -1} : Vec3d{1, 0, 0};
     u = alt - f * Vec3d::Dot(alt, f);
@@ -65,6 +69,9 @@ void SplineCurve::Build(std::span<const Vec3d> points, std::span<const Vec3d> no
     m_steps.clear();
     m_samples.clear();
     m_chords.clear();
+    m_grid.nx = m_grid.ny = 0;
+    m_grid.cellStart.clear();
+    m_grid.entries.clear();
     m_chordsPerSegment = 0;
     m_length = 0;
     m_linear = type == SplineType::Linear;
@@ -203,7 +210,9 @@ double SplineCurve::PercentToParam(double percent) const {
         tau = std::clamp((s - st.s0) / span, 0.0, 1.0);
         for (int iter = 0; iter < 30; ++iter) {
             double f = HermiteValue(st.s0, st.s1, st.d0, st.d1, tau) - s;
-            if (f == 0.0) break;
+            // A residual within rounding of s is as good as it gets: a tolerance on tau alone is
+            // finer than the length arithmetic resolves, and the loop would run to its cap.
+            if (std::fabs(f) <= 4e-16 * s) break;
             if (f < 0) lo = tau; else hi = tau;
             double df = HermiteSlope(st.s0, st.s1, st.d0, st.d1, tau);
             double next = df > kTiny ? tau - f / df : 0.5 * (lo + hi);
@@ -297,6 +306,7 @@ void SplineCurve::PrepareProjection(int subdivisions) {
             c.deviation = std::sqrt(dev) * (1.0 + 1e-9) + 1e-12;
         }
     }
+    BuildGrid();
 }
 
 double SplineCurve::MinimiseOnSegment(const Segment& s, const Vec3d& p, double lo, double hi, double start,
@@ -398,6 +408,13 @@ void SplineCurve::ProjectCached(const Vec3d& p, double from, double to, SplineSa
     if (m_segments.empty() || m_chords.empty() || from == to) {
         Evaluate(from, out);
         return;
+    }
+    if (from == 0.0 && to == 1.0) {
+        double u;
+        if (ProjectOnGrid(p, u)) {
+            SampleAtParam(u, ParamToPercent(u), out);
+            return;
+        }
     }
     const double uFrom = PercentToParam(from), uTo = PercentToParam(to);
     const int perSeg = m_chordsPerSegment;

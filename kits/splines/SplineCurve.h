@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -50,13 +51,34 @@ public:
 
     // Projection. The cache splits every segment into `subdivisions` chords (a linear segment is
     // its own single chord) and keeps, for each, a bound on how far the curve strays from it.
-    // A query finds the nearest chord, refines on the true curve inside it (Newton's method on
-    // the distance, safeguarded by bisection), then refines every other chord whose bound says it
-    // could still hold a closer point. Result: the global closest point over [from, to] up to
-    // double rounding, with no allocation. Building the cache for a new count allocates.
+    //
+    // A curve that lies in a plane z = const (every curve a level draws) also gets a grid over
+    // its bounds and a margin of kGridMargin times its extent around them. Each cell lists the
+    // stretches of the curve that can hold the closest point of some point of the cell (a chord
+    // is left out only when its bound proves another chord closer for the whole cell), and for
+    // each whether the squared distance is convex along it for every point of the cell, whether
+    // its minimum is inside it, and a first-order start for Newton's method. A query of the whole
+    // curve from a point over the grid (at any height: the plane's offset adds the same to every
+    // distance) reads its cell, solves the convex stretches by safeguarded Newton from that start
+    // (two or three steps) and the others like the chord method below, skipping any stretch whose
+    // chords cannot beat the best so far.
+    //
+    // Every other query (a range [from, to] short of the whole curve, a point beyond the grid, a
+    // curve not in such a plane) finds the nearest chord, refines on the true curve inside it
+    // (Newton's method on the distance, safeguarded by bisection), then refines every other chord
+    // whose bound says it could still hold a closer point.
+    //
+    // Result either way: the global closest point over [from, to] up to double rounding, with no
+    // allocation. Building the cache (and grid) for a new count allocates.
+    static constexpr double kGridMargin = 0.75;
+    static constexpr int kGridCells = 40;  // cells along the grid's longer side (so at most 40 x 40)
     void PrepareProjection(int subdivisions);
     int projectionSubdivisions() const { return m_chordsPerSegment; }
     void ProjectCached(const Vec3d& point, double from, double to, SplineSample& out) const;
+    // The grid's size, for tests and benchmarks: cells (0 when the curve has none) and the
+    // stretches listed over all cells.
+    int projectionGridCells() const { return m_grid.nx * m_grid.ny; }
+    size_t projectionGridEntries() const { return m_grid.entries.size(); }
 
     // The cache-free method: split [from, to] into `resolution` parts per segment, take the
     // nearest evaluated position, then `iterations` times split the two parts around it into
@@ -88,6 +110,29 @@ private:
         double invLenSq;
         double deviation;  // no point of the curve over this chord is farther than this from it
     };
+    // One stretch of a grid cell's list: chords firstChord..lastChord of a segment.
+    struct GridEntry {
+        int32_t segment;
+        uint8_t firstChord, lastChord;
+        // Whether the squared distance is convex along the stretch for every point of the cell,
+        // and what is known of its slope at the two ends (SplineProjectionGrid.cpp).
+        uint8_t flags;
+        // The closest parameter to the cell's centre and its first and (halved) second
+        // derivatives by the point's x and y: with (dx, dy) the point's offset from the centre,
+        // start + grad . (dx, dy) + (dx, dy) H (dx, dy) is within the cube of the offset of
+        // the answer.
+        float start, gradX, gradY, hessXX, hessXY, hessYY;
+        // A bound on the constant of Halley's method on the stretch for points of the cell: a step
+        // of size h leaves an error below halley * h^3.
+        float halley;
+    };
+    struct ProjectionGrid {
+        double originX = 0, originY = 0, cellX = 0, cellY = 0, invX = 0, invY = 0, z = 0;
+        int nx = 0, ny = 0;
+        std::vector<uint32_t> cellStart;  // nx * ny + 1: cell i lists entries [cellStart[i], cellStart[i + 1])
+        std::vector<GridEntry> entries;
+        std::vector<double> chordT;  // chord k of a segment starts at t = chordT[k] and ends at chordT[k + 1]
+    };
 
     static Vec3d Pos(const Segment& s, double t) { return s.a + (s.b + (s.c + s.d * t) * t) * t; }
     static Vec3d Deriv(const Segment& s, double t) { return s.b + (s.c * 2.0 + s.d * (3.0 * t)) * t; }
@@ -102,11 +147,15 @@ private:
     double RefineChord(int c, const Vec3d& p, double uFrom, double uTo, double& uOut) const;
     double MinimiseOnSegment(const Segment& s, const Vec3d& p, double lo, double hi, double start,
                              double& tOut) const;
+    void BuildGrid();
+    // The grid's answer for a query of the whole curve: false when `p` is not over the grid.
+    bool ProjectOnGrid(const Vec3d& p, double& uOut) const;
 
     std::vector<Segment> m_segments;
     std::vector<LengthStep> m_steps;
     std::vector<SplineSample> m_samples;
     std::vector<Chord> m_chords;
+    ProjectionGrid m_grid;
     Vec3d m_single;  // the curve of a spline with fewer than two points
     Vec3d m_singleNormal{0, 0, -1};
     double m_length = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,145 @@ TEST_F(SplineProjectionTest, CachedProjectionAllocatesNothing) {
     }
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_GT(sum, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Curves for the closest-point checks below, built straight on SplineCurve (no scene needed):
+// each stresses a way a fast projection could settle on a point that is not the closest one.
+struct ShapeCase {
+    const char* name;
+    SplineType type;
+    std::vector<Vec3d> points;
+};
+
+std::vector<ShapeCase> Shapes() {
+    return {
+        {"single segment", SplineType::CatmullRom, {{-2, 0, 0}, {2, 1, 0}}},
+        {"linear zigzag", SplineType::Linear, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {3, -1, 0}}},
+        // Doubles back on itself: a near cusp at the tip, legs 0.02 apart.
+        {"near cusp", SplineType::CatmullRom, {{0, 0, 0}, {2, 0, 0}, {0, 0.02, 0}}},
+        // Two legs 0.05 apart joined by a tight turn.
+        {"self-approaching", SplineType::CatmullRom, {{0, 0, 0}, {3, 0, 0}, {3.05, 0.025, 0}, {3, 0.05, 0}, {0, 0.05, 0}}},
+        {"figure crossing itself", SplineType::CatmullRom, {{-1, -1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, 1, 0}}},
+        // A repeated point makes a segment of length zero.
+        {"zero-length segment", SplineType::CatmullRom, {{0, 0, 0}, {1, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 0.5, 0}}},
+        {"zero-length linear segment", SplineType::Linear, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+        {"half circle of many points", SplineType::CatmullRom,
+         {{1, 0, 0}, {0.7071, 0.7071, 0}, {0, 1, 0}, {-0.7071, 0.7071, 0}, {-1, 0, 0}}},
+        // Flat, but in a plane away from z = 0 and far from the origin.
+        {"plane z = 3 far away", SplineType::CatmullRom, {{1000, 500, 3}, {1002, 501, 3}, {1004, 499, 3}}},
+        // Not flat: answered without the grid.
+        {"space curve", SplineType::CatmullRom, {{0, 0, 0}, {1, 1, 1}, {2, 0, 2}, {3, 1, 1}}},
+    };
+}
+
+// The closest point of the curve over [from, to] by brute force: 2,000 evenly spaced percents,
+// then golden-section search on the distance around the nearest, in double precision.
+double BruteForceDistance(const SplineCurve& c, const Vec3d& p, double from, double to) {
+    const int n = 2000;
+    auto dist = [&](double x) { return (c.EvaluatePosition(x) - p).Magnitude(); };
+    int best = 0;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= n; ++i) {
+        const double d = dist(from + (to - from) * i / n);
+        if (d < bestD) bestD = d, best = i;
+    }
+    double lo = from + (to - from) * std::max(0, best - 1) / n, hi = from + (to - from) * std::min(n, best + 1) / n;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int it = 0; it < 100 && hi - lo > 1e-16; ++it) {
+        const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        if (dist(x1) < dist(x2)) hi = x2; else lo = x1;
+    }
+    return std::min({bestD, dist(0.5 * (lo + hi)), dist(from), dist(to)});
+}
+
+TEST(SplineProjectionShapes, CachedProjectionFindsTheGlobalClosestPoint) {
+    std::mt19937 rng(20261225);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int total = 0;
+    for (const ShapeCase& sc : Shapes()) {
+        SCOPED_TRACE(sc.name);
+        SplineCurve c;
+        c.Build(sc.points, {}, sc.type, 10);
+        c.PrepareProjection(4);
+        const bool flat = std::all_of(sc.points.begin(), sc.points.end(), [&](const Vec3d& v) { return v.z == sc.points[0].z; });
+        EXPECT_EQ(c.projectionGridCells() > 0, flat);
+
+        Vec3d lo = sc.points[0], hi = sc.points[0];
+        for (const Vec3d& v : sc.points)
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)},
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        const double extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+        std::vector<Vec3d> queries;
+        // Anywhere around the curve, out to beyond the grid's margin.
+        for (int i = 0; i < 100; ++i)
+            queries.push_back({lo.x - 1.5 * extent + (hi.x - lo.x + 3 * extent) * unit(rng),
+                               lo.y - 1.5 * extent + (hi.y - lo.y + 3 * extent) * unit(rng),
+                               lo.z + (hi.z - lo.z) * unit(rng)});
+        // Inside the curve's own bounds: inside its bends, near centres of curvature, where the
+        // distance along the curve is nearly flat or has several minima.
+        for (int i = 0; i < 100; ++i)
+            queries.push_back({lo.x + (hi.x - lo.x) * unit(rng), lo.y + (hi.y - lo.y) * unit(rng), lo.z});
+        // Close to the curve, where neighbouring stretches compete; and off its plane.
+        for (int i = 0; i < 100; ++i) {
+            const Vec3d on = c.EvaluatePosition(unit(rng));
+            const double r = 0.1 * extent * unit(rng) * unit(rng);
+            const double a = 6.283185307179586 * unit(rng);
+            queries.push_back({on.x + r * std::cos(a), on.y + r * std::sin(a), on.z + (i % 5 == 0 ? 2.0 : 0.0)});
+        }
+        for (const Vec3d& q : queries) {
+            // The whole curve, and windows that cut segments.
+            double from = 0.0, to = 1.0;
+            for (int w = 0; w < 2; ++w) {
+                if (w == 1) {
+                    from = unit(rng);
+                    to = unit(rng);
+                    if (from > to) std::swap(from, to);
+                }
+                SplineSample r;
+                c.ProjectCached(q, from, to, r);
+                ASSERT_GE(r.percent, from);
+                ASSERT_LE(r.percent, to);
+                const double got = (c.EvaluatePosition(r.percent) - q).Magnitude();
+                const double best = BruteForceDistance(c, q, from, to);
+                // Never a worse point than the brute force finds (a wrong basin is off by far more).
+                EXPECT_LE(got, best + 1e-12 * (1 + extent)) << "query (" << q.x << ", " << q.y << ", " << q.z
+                                                             << ") over [" << from << ", " << to << "]";
+                ++total;
+            }
+        }
+    }
+    EXPECT_GT(total, 5000);  // the shapes times the queries times the two windows
+}
+
+TEST(SplineProjectionShapes, APointOffTheCurvesPlaneProjectsLikeItsFootInThePlane) {
+    // Touches reach the tracer at the camera's near plane, away from the curve's plane.
+    SplineCurve c;
+    const std::vector<Vec3d> pts{{-2, 0, 0}, {0, 1.5f, 0}, {2, 0, 0}, {3, 2, 0}};
+    c.Build(pts, {}, SplineType::CatmullRom, 10);
+    c.PrepareProjection(4);
+    ASSERT_GT(c.projectionGridCells(), 0);
+    for (int i = 0; i < 50; ++i) {
+        const Vec3d q{-2.5 + 0.12 * i, std::sin(0.7 * i), 0};
+        SplineSample inPlane, above;
+        c.ProjectCached(q, 0, 1, inPlane);
+        c.ProjectCached({q.x, q.y, -9.7}, 0, 1, above);
+        EXPECT_EQ(inPlane.percent, above.percent);
+    }
+}
+
+TEST(SplineProjectionShapes, TheGridStaysSmall) {
+    // What a level's segment costs in memory: the cells and their lists.
+    SplineCurve c;
+    const std::vector<Vec3d> pts{{-2, 1.5, 0}, {0, 2.5, 0}, {2, 1.5, 0}};
+    c.Build(pts, {}, SplineType::CatmullRom, 10);
+    c.PrepareProjection(4);
+    EXPECT_LE(c.projectionGridCells(), SplineCurve::kGridCells * SplineCurve::kGridCells);
+    // Most cells have a single stretch to solve (the list ends where the rest are proven farther).
+    EXPECT_LT(double(c.projectionGridEntries()), 2.0 * c.projectionGridCells());
 }
 
 }  // namespace
