@@ -471,9 +471,10 @@ bool FrameRenderer::UpdateInterfaceLayer() {
 }
 
 SDL_Texture* FrameRenderer::CreateLayerTexture() {
-    // The software renderer's blending gives the same pixels on the layer as on the output only
-    // when both are of one pixel format (it blends onto a window's framebuffer, without alpha,
-    // by other routines than onto a texture with alpha).
+    // In the output's own pixel format (a window's framebuffer has no alpha), the software
+    // renderer copies the layer a row at a time instead of converting every pixel, and the
+    // copy is the full drawing's byte for byte, the byte a format without alpha leaves unused
+    // included.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     if (m_software) {
         SDL_Window* window = SDL_RenderGetWindow(m_renderer);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/sdl/FrameRenderer.h"
 #include "engine/sdl/HeadlessRenderer.h"
+#include "engine/sdl/SdlWindow.h"
 #include "src/presentation/SettingsPanel.h"
 #include "tests/game/HudFixture.h"
 
@@ -187,8 +189,8 @@ TEST_F(LayerCacheTest, AnInterfaceItemOverTheLiveStrokeIsDrawnLiveOverIt) {
 }
 
 TEST_F(LayerCacheTest, OnAnOutputWithoutAlphaAsAWindowsTheCachedPictureIsTheFullPicture) {
-    // A window's framebuffer has no alpha channel; the software renderer blends onto it by
-    // other routines than onto a texture that has one.
+    // A window's framebuffer has no alpha channel: the layers take its format, and the bytes
+    // are the full drawing's, the unused one included.
     Engine::Sdl::HeadlessRenderer window(SDL_PIXELFORMAT_RGB888), windowPlain(SDL_PIXELFORMAT_RGB888);
     ASSERT_TRUE(window.ready());
     windowPlain.frame()->SetLayerCache(false);
@@ -207,6 +209,43 @@ TEST_F(LayerCacheTest, OnAnOutputWithoutAlphaAsAWindowsTheCachedPictureIsTheFull
     ui->OpenSettingsPanel();
     Frame(60);
     EXPECT_EQ(differences(), 0) << "a dialog";
+}
+
+TEST_F(LayerCacheTest, InAWindowTheCachedPictureIsTheFullPicture) {
+    // The window's own framebuffer, as the game draws on it.
+    Engine::Sdl::WindowConfig config;
+    config.allowHeadlessDriver = true;
+    Engine::Sdl::SdlWindow window;
+    if (window.Open(config) != Engine::Sdl::SdlWindow::OpenResult::Ok) GTEST_SKIP() << "no window here";
+    StartHud();
+    Frame(70);
+    auto picture = [&](bool layer) {
+        window.frame()->SetLayerCache(layer);
+        window.Draw();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window.renderer(), &w, &h);
+        std::vector<uint32_t> px(size_t(w) * size_t(h));
+        EXPECT_EQ(SDL_RenderReadPixels(window.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+        return px;
+    };
+    auto differences = [&] {
+        window.Draw();  // the world's layer is made
+        window.Draw();  // and the HUD's
+        const std::vector<uint32_t> cachedPx = picture(true);
+        EXPECT_GT(window.frame()->stats().cachedUiItems, 0);
+        const std::vector<uint32_t> plainPx = picture(false);
+        int diff = 0;
+        for (size_t i = 0; i < cachedPx.size() && i < plainPx.size(); ++i) diff += cachedPx[i] != plainPx[i];
+        return diff;
+    };
+    EXPECT_EQ(differences(), 0) << "before the stroke";
+    finger.Press({-3, 0}).Step();
+    finger.DragAlong(Line({-3, 0}, {-1.2f, 0}, 20), 6.0f);
+    EXPECT_EQ(differences(), 0) << "mid-stroke";
+    ui->OpenSettingsPanel();
+    Frame(60);
+    EXPECT_EQ(differences(), 0) << "a dialog";
+    window.Close();
 }
 
 TEST_F(LayerCacheTest, ALevelOfTheSameShapeElsewhereIsDrawnAfresh) {
