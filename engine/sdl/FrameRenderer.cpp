@@ -148,10 +148,11 @@ void FrameRenderer::Draw() {
     bool layered = false;
     if (cam && !m_stats.hiddenByPanel) {
         m_projection.Setup(*cam, m_scaleX * float(k), m_scaleY * float(k), m_screenHeight);
-        layered = k == 1 && m_layerCacheOn && DrawLayered(bg, firstItem);
+        layered = k == 1 && m_layerCacheOn && DrawLayered(bg, firstItem, true);
     } else {
         m_layerCount = 0;  // the next world on screen starts a layer afresh
         m_lastVisible.clear();
+        layered = k == 1 && m_layerCacheOn && DrawLayered(bg, firstItem, false);
     }
     size_t triangles = 0;
     int calls = 0;
@@ -285,7 +286,7 @@ uint64_t FrameRenderer::Signature(Renderer& r) const {
     return h.h;
 }
 
-bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem) {
+bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem, bool world) {
     // Most of a level's picture stays the same from one frame to the next: the background, the
     // untraced base drawing, the segments already finished. They are drawn once into a texture
     // (the layer) and copied each frame, and only the renderers after them in draw order are
@@ -294,7 +295,12 @@ bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem) {
     // theme's colours, a moved camera or a new screen size change the run and the layer is drawn
     // again; a renderer that changes every frame (the tube being traced) ends the run, and what
     // follows it is drawn live, so the picture is the one drawing everything would give.
-    RenderQueue::CollectVisible(m_visible);
+    // Without the world (hidden by an opaque panel, or no camera), the layer under the
+    // interface is the background alone.
+    if (world)
+        RenderQueue::CollectVisible(m_visible);
+    else
+        m_visible.clear();
     const size_t n = m_visible.size();
     m_signatures.resize(n);
     size_t steady = 0;
@@ -311,10 +317,13 @@ bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem) {
     key.Add(background);
     key.Add(uint64_t(uint32_t(m_outWidth)) << 32 | uint32_t(m_outHeight));
     key.Add(m_feather);
-    const PixelMap view = m_projection.Compose(WorldMap::Identity());
-    key.Add(Vector3{view.o.x, view.o.y, view.x.x});
-    key.Add(Vector3{view.x.y, view.y.x, view.y.y});
-    key.Add(Vector3{view.z.x, view.z.y, m_projection.affine() ? 1.0f : 0.0f});
+    key.Add(uint64_t(world));
+    if (world) {
+        const PixelMap view = m_projection.Compose(WorldMap::Identity());
+        key.Add(Vector3{view.o.x, view.o.y, view.x.x});
+        key.Add(Vector3{view.x.y, view.y.x, view.y.y});
+        key.Add(Vector3{view.z.x, view.z.y, m_projection.affine() ? 1.0f : 0.0f});
+    }
     auto keyOf = [&](size_t count) {
         Hasher k = key;
         for (size_t i = 0; i < count; ++i) k.Add(m_signatures[i]);
@@ -323,11 +332,11 @@ bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem) {
     };
 
     // A perspective camera or a run too short to be worth a copy: draw everything.
-    if (!m_projection.affine() || steady < 2) {
+    if (world && (!m_projection.affine() || steady < 2)) {
         m_layerCount = 0;
         return false;
     }
-    if (steady != m_layerCount || keyOf(m_layerCount) != m_layerKey) {
+    if (!m_layer || steady != m_layerCount || keyOf(m_layerCount) != m_layerKey) {
         if (!m_layer || m_layerWidth != m_outWidth || m_layerHeight != m_outHeight) {
             if (m_layer) SDL_DestroyTexture(m_layer);
             m_layer = nullptr;

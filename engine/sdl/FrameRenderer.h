@@ -113,9 +113,10 @@ private:
     void EnsureTarget(int width, int height);
     void DrawWorld();
     void DrawRenderer(Renderer& r);
-    // The world and the interface items from `firstItem` on through the cached layer; false
-    // (nothing drawn) when the layer cannot be used this frame.
-    bool DrawLayered(const Color& background, size_t firstItem);
+    // The world (unless `world` is false: hidden, or no camera) and the interface items from
+    // `firstItem` on through the cached layer; false (nothing drawn) when the layer cannot be
+    // used this frame.
+    bool DrawLayered(const Color& background, size_t firstItem, bool world);
     void ChooseInterfaceLayer(size_t firstItem);
     // Brings the interface's layer up to date; false when it cannot be had.
     bool UpdateInterfaceLayer();

@@ -248,6 +248,22 @@ TEST_F(LayerCacheTest, InAWindowTheCachedPictureIsTheFullPicture) {
     window.Close();
 }
 
+TEST_F(LayerCacheTest, TheTutorialOverItsOpaquePanelIsCachedAroundItsDemonstration) {
+    // A first launch: the tutorial covers the level with an opaque panel; its text and drawing
+    // stand still while the demonstration's stroke and hand move over them.
+    StartHud(3, true);
+    cached.Attach();
+    Frame(30);
+    ASSERT_TRUE(ui->initialTutorialPopUp->activeInHierarchy());
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        if (i % 6 == 0) EXPECT_EQ(Differences(), 0) << "frame " << i;
+    }
+    EXPECT_TRUE(frame().stats().hiddenByPanel);
+    EXPECT_GT(frame().stats().cachedUiItems, 2) << "the panel, the text, the drawing";
+    EXPECT_LT(frame().stats().cachedUiItems, frame().stats().uiItems) << "the moving hand";
+}
+
 TEST_F(LayerCacheTest, ALevelOfTheSameShapeElsewhereIsDrawnAfresh) {
     // The same segments and mesh sizes, moved: nothing but the geometry tells the two apart.
     auto level = [](float dx) {
