@@ -331,8 +331,9 @@ bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem, bool 
         return k.h;
     };
 
-    // A perspective camera or a run too short to be worth a copy: draw everything.
-    if (world && (!m_projection.affine() || steady < 2)) {
+    // A perspective camera: draw everything. A short run (or none) still makes a layer: it
+    // holds the background at least, and the interface's still items over it.
+    if (world && !m_projection.affine()) {
         m_layerCount = 0;
         return false;
     }

@@ -15,8 +15,15 @@
 #include <SDL.h>
 
 #include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/sdl/FrameRenderer.h"
 #include "engine/sdl/HeadlessRenderer.h"
 #include "engine/sdl/SdlWindow.h"
@@ -262,6 +269,51 @@ TEST_F(LayerCacheTest, TheTutorialOverItsOpaquePanelIsCachedAroundItsDemonstrati
     EXPECT_TRUE(frame().stats().hiddenByPanel);
     EXPECT_GT(frame().stats().cachedUiItems, 2) << "the panel, the text, the drawing";
     EXPECT_LT(frame().stats().cachedUiItems, frame().stats().uiItems) << "the moving hand";
+}
+
+TEST_F(LayerCacheTest, AWorldThatChangesEveryFrameStillHasTheInterfaceCached) {
+    // A splash-like screen: one drawn object, recoloured every frame, so no part of the world
+    // stands still; over it a title, a panel and a bar that grows.
+    auto* camGo = Engine::GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform().localPosition = {0, 0, -10};
+    auto* cam = camGo->AddComponent<Engine::Camera>();
+    cam->orthographicSize = 5;
+    auto* quad = Engine::GameObject::Create("Quad")->AddComponent<Engine::MeshRenderer>();
+    quad->mesh = std::make_shared<Engine::Mesh>("quad");
+    const Engine::Vector3 corners[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+    quad->mesh->SetVertices(corners);
+    quad->mesh->SetTriangles(triangles);
+    quad->SetMaterial(std::make_shared<Engine::Material>(Engine::Material::kDefaultShader, Engine::Color(0.2f, 0.5f, 0.8f, 1)));
+    auto* canvasGo = Engine::GameObject::Create("Canvas");
+    Engine::RectTransform::Of(canvasGo);
+    canvasGo->AddComponent<Engine::Canvas>();
+    auto place = [&](const char* name, Engine::Vector2 at, Engine::Vector2 size) {
+        auto* go = Engine::GameObject::Create(name, canvasGo);
+        auto* rt = Engine::RectTransform::Of(go);
+        rt->anchoredPosition = at;
+        rt->sizeDelta = size;
+        return go;
+    };
+    auto* title = place("Title", {0, 380}, {400, 80})->AddComponent<Engine::Text>();
+    title->text = "STROKEWISE";
+    title->fontSize = 48;
+    title->bold = true;
+    title->alignment = Engine::TextAnchor::MiddleCenter;
+    place("Panel", {0, -300}, {420, 160})->AddComponent<Engine::Image>()->color = Engine::Color(1, 1, 1, 0.6f);
+    auto* bar = place("Bar", {0, -300}, {300, 16})->AddComponent<Engine::Image>();
+    bar->type = Engine::Image::Type::Filled;
+    bar->fillMethod = Engine::Image::FillMethod::Horizontal;
+    cached.Attach();
+    for (int i = 0; i < 40; ++i) {
+        quad->material()->color.g = 0.3f + 0.01f * float(i);
+        bar->fillAmount = 0.02f * float(i);
+        Frame();
+        if (i % 8 == 7) EXPECT_EQ(Differences(), 0) << "frame " << i;
+    }
+    EXPECT_EQ(frame().stats().cachedRenderers, 0);
+    EXPECT_EQ(frame().stats().cachedUiItems, 2) << "the title and the panel; the bar grows over the panel";
 }
 
 TEST_F(LayerCacheTest, ALevelOfTheSameShapeElsewhereIsDrawnAfresh) {
