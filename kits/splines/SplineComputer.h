@@ -105,8 +105,9 @@ public:
     // --- projection ---
     // The closest point of the curve between percents `from` and `to` to `point`, into `result`
     // (percent, position, forward, up). Cached mode reads chords precomputed at rebuild, each
-    // segment split into `subdivisions` (4 by default), and allocates nothing once the cache for
-    // that count exists; it is rebuilt with the curve. Calculate mode keeps nothing: see
+    // segment split into `subdivisions` (4 by default), and for a flat curve a grid of the
+    // stretches that can hold each cell's closest point (see SplineCurve::PrepareProjection);
+    // it allocates nothing once the cache for that count exists and is rebuilt with the curve. Calculate mode keeps nothing: see
     // SplineCurve::ProjectCalculated (it uses `subdivisions` as its resolution, 2 iterations).
     void Project(const Engine::Vector3& point, SplineSample& result, double from = 0.0, double to = 1.0,
                  EvaluateMode mode = EvaluateMode::Cached, int subdivisions = kDefaultSubdivisions);

@@ -64,7 +64,7 @@ public:
     // chords cannot beat the best so far.
     //
     // Every other query (a range [from, to] short of the whole curve, a point beyond the grid, a
-    // curve not in such a plane) finds the nearest chord, refines on the true curve inside it
+    // curve not in such a plane or of more than kMaxGridChords chords) finds the nearest chord, refines on the true curve inside it
     // (Newton's method on the distance, safeguarded by bisection), then refines every other chord
     // whose bound says it could still hold a closer point.
     //
@@ -72,6 +72,7 @@ public:
     // allocation. Building the cache (and grid) for a new count allocates.
     static constexpr double kGridMargin = 0.75;
     static constexpr int kGridCells = 40;  // cells along the grid's longer side (so at most 40 x 40)
+    static constexpr int kMaxGridChords = 256;  // a longer spline gets no grid
     void PrepareProjection(int subdivisions);
     int projectionSubdivisions() const { return m_chordsPerSegment; }
     void ProjectCached(const Vec3d& point, double from, double to, SplineSample& out) const;
@@ -122,9 +123,9 @@ private:
         // start + grad . (dx, dy) + (dx, dy) H (dx, dy) is within the cube of the offset of
         // the answer.
         float start, gradX, gradY, hessXX, hessXY, hessYY;
-        // A bound on the constant of Halley's method on the stretch for points of the cell: a step
-        // of size h leaves an error below halley * h^3.
-        float halley;
+        // A bound on the error constant of the root finder on the stretch for points of the cell:
+        // a step of size h leaves an error below errorBound * h^4.
+        float errorBound;
     };
     struct ProjectionGrid {
         double originX = 0, originY = 0, cellX = 0, cellY = 0, invX = 0, invY = 0, z = 0;

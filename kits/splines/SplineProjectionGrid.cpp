@@ -11,8 +11,8 @@ namespace Splines {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// Halley's method stops when its last step leaves an error (the step's cube times the entry's
-// bound) below this: a tenth of double rounding of a parameter in [0, 1].
+// The root finder stops when its last step leaves an error (the step's fourth power times the
+// entry's bound) below this: a tenth of double rounding of a parameter in [0, 1].
 constexpr double kErrorDone = 1e-17;
 
 // What a grid entry knows for every point of its cell. kConvex: the squared distance is strictly
@@ -50,20 +50,23 @@ template <class S>
     return x * x + y * y;
 }
 
-// f = (C(t) - p) . C'(t), half the derivative of the squared distance, and its first two
+// f = (C(t) - p) . C'(t), half the derivative of the squared distance, and its first three
 // derivatives.
 template <class S>
 [[gnu::always_inline]] inline void HalfSlope2(const S& s, double px, double py, double t, double& f, double& df,
-                                              double& ddf) {
-    const double x = s.a.x + (s.b.x + (s.c.x + s.d.x * t) * t) * t - px;
-    const double y = s.a.y + (s.b.y + (s.c.y + s.d.y * t) * t) * t - py;
-    const double vx = s.b.x + (2.0 * s.c.x + 3.0 * s.d.x * t) * t;
-    const double vy = s.b.y + (2.0 * s.c.y + 3.0 * s.d.y * t) * t;
+                                              double& ddf, double& dddf) {
+    // Estrin's scheme: the powers of t and the pairs of coefficients in parallel.
+    const double t2 = t * t;
+    const double x = (s.a.x - px + s.b.x * t) + (s.c.x + s.d.x * t) * t2;
+    const double y = (s.a.y - py + s.b.y * t) + (s.c.y + s.d.y * t) * t2;
+    const double vx = (s.b.x + 2.0 * s.c.x * t) + 3.0 * s.d.x * t2;
+    const double vy = (s.b.y + 2.0 * s.c.y * t) + 3.0 * s.d.y * t2;
     const double ax = 2.0 * s.c.x + 6.0 * s.d.x * t;
     const double ay = 2.0 * s.c.y + 6.0 * s.d.y * t;
     f = x * vx + y * vy;
     df = vx * vx + vy * vy + x * ax + y * ay;
     ddf = 3.0 * (vx * ax + vy * ay) + 6.0 * (x * s.d.x + y * s.d.y);
+    dddf = 3.0 * (ax * ax + ay * ay) + 24.0 * (vx * s.d.x + vy * s.d.y);
 }
 template <class S>
 [[gnu::always_inline]] inline double HalfSlopeOnly2(const S& s, double px, double py, double t) {
@@ -74,45 +77,57 @@ template <class S>
     return x * vx + y * vy;
 }
 
-// The minimum of the squared distance over [lo, hi] where it is convex (f increases): an end
-// when f keeps one sign there, else the root of f by Halley's method from `t`, kept inside the
-// bracket by bisection. `flags` carries what is already known of the signs of f at the ends.
+// Where the squared distance is least over [lo, hi] where it is convex (f increases): the root
+// of f by Householder's method of order 3 (the error to the fourth power at each step) from `t`, kept inside the bracket by bisection, or an end when f keeps
+// one sign there. `flags` carries what is already known of the signs of f at the ends; an end not
+// known is looked at only when a step heads beyond it.
 template <class S>
-double SolveConvex(const S& s, double px, double py, double lo, double hi, uint8_t flags, double halley, double t,
-                   double& tOut) {
-    if ((flags & kLowAbove) || (!(flags & kLowBelow) && HalfSlopeOnly2(s, px, py, lo) >= 0.0)) {
-        tOut = lo;
-        return DistSq2(s, px, py, lo);
-    }
-    if ((flags & kHighBelow) || (!(flags & kHighAbove) && HalfSlopeOnly2(s, px, py, hi) <= 0.0)) {
-        tOut = hi;
-        return DistSq2(s, px, py, hi);
-    }
+double SolveConvex(const S& s, double px, double py, double lo, double hi, uint8_t flags, double bound, double t) {
+    if (flags & kLowAbove) return lo;
+    if (flags & kHighBelow) return hi;
+    // Below xl, f < 0 is established once lowKnown; above xh, f > 0 once highKnown.
+    bool lowKnown = (flags & kLowBelow) != 0, highKnown = (flags & kHighAbove) != 0;
     double xl = lo, xh = hi;
     // A start beyond an end (extrapolated from the cell's centre) is nearest at that end.
     t = t > lo ? (t < hi ? t : hi) : (t == t ? lo : 0.5 * (lo + hi));
     for (int iter = 0; iter < 100; ++iter) {
-        double f, df, ddf;
-        HalfSlope2(s, px, py, t, f, df, ddf);
+        double f, df, ddf, dddf;
+        HalfSlope2(s, px, py, t, f, df, ddf, dddf);
         if (f < 0.0) {
             xl = t;
+            lowKnown = true;
         } else if (f > 0.0) {
             xh = t;
+            highKnown = true;
         } else {
             break;
         }
-        // Halley's step (cubic convergence); Newton's where its denominator fails.
-        const double den = 2.0 * df * df - f * ddf;
-        double next = den > 0.0 ? t - 2.0 * f * df / den : t - f / df;
+        // Householder's step of order 3; Newton's where its denominator fails. From the start a
+        // cell gives (within about 1e-5), one step nearly always suffices.
+        const double den = 6.0 * df * df * df - 6.0 * f * df * ddf + f * f * dddf;
+        double next = den > 0.0 ? t - 3.0 * f * (2.0 * df * df - f * ddf) / den : t - f / df;
         if (next == t) break;  // a step below rounding: converged
         const bool fast = next > xl && next < xh;  // false for a step out of the bracket or NaN
-        if (!fast) next = 0.5 * (xl + xh);
+        if (!fast) {
+            // Heading past an end whose sign is not known: f >= 0 there (or <= 0 at the top)
+            // puts the minimum at that end.
+            if (!(next > xl) && !lowKnown) {
+                if (HalfSlopeOnly2(s, px, py, lo) >= 0.0) return lo;
+                lowKnown = true;
+            } else if (!(next < xh) && !highKnown) {
+                if (HalfSlopeOnly2(s, px, py, hi) <= 0.0) return hi;
+                highKnown = true;
+            }
+            next = 0.5 * (xl + xh);
+        }
         const double step = std::fabs(next - t);
         t = next;
-        if (fast ? step * step * step * halley < kErrorDone : !(xh - xl > 1e-15)) break;
+        if (fast ? (step * step) * (step * step) * bound < kErrorDone : !(xh - xl > 1e-15)) break;
     }
-    tOut = t;
-    return DistSq2(s, px, py, t);
+    // Stopped (by the loop's cap, or a zero of f) with an end still unknown.
+    if (!lowKnown && HalfSlopeOnly2(s, px, py, lo) >= 0.0) return lo;
+    if (!highKnown && HalfSlopeOnly2(s, px, py, hi) <= 0.0) return hi;
+    return t;
 }
 
 double PointChordSq2(double px, double py, double ox, double oy, double dx, double dy, double invLenSq) {
@@ -130,7 +145,8 @@ void SplineCurve::BuildGrid() {
     g.nx = g.ny = 0;
     g.cellStart.clear();
     g.entries.clear();
-    if (m_segments.empty() || m_chords.empty()) return;
+    // Building costs every cell a look at every chord: a long spline keeps to the chord method.
+    if (m_segments.empty() || m_chords.empty() || m_chords.size() > size_t(kMaxGridChords)) return;
     const double z = m_segments[0].a.z;
     for (const Segment& s : m_segments)
         if (s.a.z != z || s.b.z != 0.0 || s.c.z != 0.0 || s.d.z != 0.0) return;
@@ -174,7 +190,7 @@ void SplineCurve::BuildGrid() {
     const double tolerance = 1e-9 * (extent + std::fabs(g.originX) + std::fabs(g.originY));
 
     // What a chord's stretch of the curve spans, from the Bezier hulls of C, C' and C'' over it:
-    // the part of the convexity and Halley bounds below that does not depend on the cell.
+    // the part of the convexity and error bounds below that does not depend on the cell.
     struct ChordHull {
         Range px, py, vx, vy, ax, ay;
         double speedMin, speed, accel, jerk;
@@ -226,7 +242,7 @@ void SplineCurve::BuildGrid() {
                 if (dist[k] - m_chords[k].deviation - halfDiagonal <= reach) picked.push_back(int(k));
 
             // Convex along a chord for the whole cell: |C'|^2 + (C - p) . C'' > 0, bounded below
-            // from the chord's hulls and the cell's box; with a bound on |C - p| for Halley's constant.
+            // from the chord's hulls and the cell's box; with a bound on |C - p| for the error constant.
             struct ChordBounds {
                 double low, reach, speed, accel, jerk;
                 bool Convex() const { return speed > 0.0 && low > 1e-6 * speed * speed; }
@@ -242,12 +258,14 @@ void SplineCurve::BuildGrid() {
                 b.jerk = u.jerk;
                 return b;
             };
-            // With f' >= low, |f''| <= 3 |C'| |C''| + |C - p| |C'''| and |f'''| <= 3 |C''|^2 + 4 |C'| |C'''|,
-            // Halley's error after a step h is below (f''^2 / (4 f'^2) + |f'''| / (6 f')) h^3.
-            auto halleyOf = [](const ChordBounds& b) {
-                const double f2 = 3.0 * b.speed * b.accel + b.reach * b.jerk;
-                const double f3 = 3.0 * b.accel * b.accel + 4.0 * b.speed * b.jerk;
-                return f2 * f2 / (4.0 * b.low * b.low) + f3 / (6.0 * b.low);
+            // With f' >= low, |f''| <= 3 |C'| |C''| + |C - p| |C'''|, |f'''| <= 3 |C''|^2 + 4 |C'| |C'''|
+            // and |f''''| <= 10 |C''| |C'''|: with c_k = f^(k) / (k! f'), a step of Householder's
+            // method of order 3 leaves an error of (c2^3 - 2 c2 c3 + c4) h^4.
+            auto errorConstantOf = [](const ChordBounds& b) {
+                const double c2 = (3.0 * b.speed * b.accel + b.reach * b.jerk) / (2.0 * b.low);
+                const double c3 = (3.0 * b.accel * b.accel + 4.0 * b.speed * b.jerk) / (6.0 * b.low);
+                const double c4 = 10.0 * b.accel * b.jerk / (24.0 * b.low);
+                return c2 * c2 * c2 + 2.0 * c2 * c3 + c4;
             };
 
             pending.clear();
@@ -259,22 +277,22 @@ void SplineCurve::BuildGrid() {
                 e.firstChord = e.lastChord = uint8_t(k % perSeg);
                 double key = dist[size_t(k)];
                 size_t j = i + 1;
-                double halley = 0.0;
+                double bound = 0.0;
                 if (const ChordBounds b = boundsOf(k); b.Convex()) {
                     e.flags = kConvex;
-                    halley = halleyOf(b);
+                    bound = errorConstantOf(b);
                     // Neighbouring convex chords of the segment are one convex stretch.
                     while (j < picked.size() && picked[j] == picked[j - 1] + 1 && picked[j] / perSeg == seg) {
                         const ChordBounds next = boundsOf(picked[j]);
                         if (!next.Convex()) break;
-                        halley = std::max(halley, halleyOf(next));
+                        bound = std::max(bound, errorConstantOf(next));
                         e.lastChord = uint8_t(picked[j] % perSeg);
                         key = std::min(key, dist[size_t(picked[j])]);
                         ++j;
                     }
                 }
                 // Rounded up, so that the float never claims less than the bound.
-                e.halley = float(halley * (1.0 + 1e-6));
+                e.errorBound = float(bound * (1.0 + 1e-6));
                 i = j;
                 const Segment& s = m_segments[size_t(seg)];
                 const double lo = g.chordT[e.firstChord], hi = g.chordT[e.lastChord + 1u];
@@ -304,12 +322,12 @@ void SplineCurve::BuildGrid() {
                     endBounds(hi, fMin, fMax, tol);
                     if (fMin > tol) e.flags |= kHighAbove;
                     if (fMax < -tol) e.flags |= kHighBelow;
-                    SolveConvex(s, cx, cy, lo, hi, kConvex, e.halley, t, t);
+                    t = SolveConvex(s, cx, cy, lo, hi, kConvex, e.errorBound, t);
                     if (t > lo && t < hi) {
                         // How the closest parameter moves with the point, from f(t(p), p) = 0:
                         // t' = C' / f' and t'' = -(f'' t' t'^T - C'' t'^T - t' C''^T) / f'.
-                        double f, df, ddf;
-                        HalfSlope2(s, cx, cy, t, f, df, ddf);
+                        double f, df, ddf, dddf;
+                        HalfSlope2(s, cx, cy, t, f, df, ddf, dddf);
                         const Vec3d v = Deriv(s, t), a = Deriv2(s, t);
                         const double gx = v.x / df, gy = v.y / df;
                         e.gradX = float(gx);
@@ -360,9 +378,14 @@ bool SplineCurve::ProjectOnGrid(const Vec3d& p, double& uOut) const {
         const double lo = g.chordT[e.firstChord], hi = g.chordT[e.lastChord + 1u];
         const double start = double(e.start) + double(e.gradX) * dx + double(e.gradY) * dy +
                              (double(e.hessXX) * dx + double(e.hessXY) * dy) * dx + double(e.hessYY) * dy * dy;
-        double t;
-        const double d = (e.flags & kConvex) ? SolveConvex(s, p.x, p.y, lo, hi, e.flags, e.halley, start, t)
-                                                        : MinimiseOnSegment(s, Vec3d(p.x, p.y, g.z), lo, hi, start, t);
+        double t, d;
+        if (e.flags & kConvex) {
+            t = SolveConvex(s, p.x, p.y, lo, hi, e.flags, e.errorBound, start);
+            // A cell's only stretch needs no distance to compare.
+            d = end - begin > 1 ? DistSq2(s, p.x, p.y, t) : 0.0;
+        } else {
+            d = MinimiseOnSegment(s, Vec3d(p.x, p.y, g.z), lo, hi, start, t);
+        }
         if (d < bestSq) {
             bestSq = d;
             bestU = e.segment + t;

@@ -278,7 +278,11 @@ struct ShapeCase {
 };
 
 std::vector<ShapeCase> Shapes() {
+    // Too long for a grid (the chord method answers): a wave of 70 points.
+    std::vector<Vec3d> wave;
+    for (int i = 0; i < 70; ++i) wave.push_back({0.3 * i, std::sin(0.9 * i), 0});
     return {
+        {"long wave", SplineType::CatmullRom, wave},
         {"single segment", SplineType::CatmullRom, {{-2, 0, 0}, {2, 1, 0}}},
         {"linear zigzag", SplineType::Linear, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {3, -1, 0}}},
         // Doubles back on itself: a near cusp at the tip, legs 0.02 apart.
@@ -328,7 +332,7 @@ TEST(SplineProjectionShapes, CachedProjectionFindsTheGlobalClosestPoint) {
         c.Build(sc.points, {}, sc.type, 10);
         c.PrepareProjection(4);
         const bool flat = std::all_of(sc.points.begin(), sc.points.end(), [&](const Vec3d& v) { return v.z == sc.points[0].z; });
-        EXPECT_EQ(c.projectionGridCells() > 0, flat);
+        EXPECT_EQ(c.projectionGridCells() > 0, flat && c.segmentCount() * 4 <= SplineCurve::kMaxGridChords);
 
         Vec3d lo = sc.points[0], hi = sc.points[0];
         for (const Vec3d& v : sc.points)
