@@ -393,7 +393,9 @@ bool FrameRenderer::DrawLayered(const Color& background, size_t firstItem, bool 
     }
     ChooseInterfaceLayer(firstItem);
 
-    const bool withInterface = m_uiLayerCount > 0 && UpdateInterfaceLayer();
+    // A world's layer drawn again this frame may be drawn again the next (a camera shaking): the
+    // interface is drawn live over it until it stands still for a frame.
+    const bool withInterface = m_uiLayerCount > 0 && !m_stats.layerRebuilt && UpdateInterfaceLayer();
     SDL_RenderCopy(m_renderer, withInterface ? m_uiLayer : m_layer, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_batch.Replay(0, worldCalls);

@@ -81,11 +81,19 @@ TEST_F(LayerCacheTest, TheCachedPictureIsTheFullPictureThroughAStroke) {
     Frame(3);
     EXPECT_EQ(Differences(), 0) << "a finished segment, the stroke on the next";
 
+    const int64_t worldBefore = frame.layerBuilds(), hudBefore = frame.interfaceLayerBuilds();
     finger.Release().Step();
     ASSERT_EQ(Count("failed"), 1);
     EXPECT_EQ(Differences(), 0) << "the failure flash";
-    Frame(20);
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the failure sequence, frame " << i;
+    }
     EXPECT_EQ(Differences(), 0) << "cleared";
+    // The flash and the shake change the world's layer nearly every frame; the HUD is drawn
+    // live over it meanwhile rather than into a layer made again each time.
+    EXPECT_GT(frame.layerBuilds() - worldBefore, 10);
+    EXPECT_LE(frame.interfaceLayerBuilds() - hudBefore, 2);
 
     Win();
     Frame(60);
@@ -236,8 +244,8 @@ TEST_F(LayerCacheTest, InAWindowTheCachedPictureIsTheFullPicture) {
         return px;
     };
     auto differences = [&] {
-        window.Draw();  // the world's layer is made
-        window.Draw();  // and the HUD's
+        window.frame()->SetLayerCache(true);
+        for (int i = 0; i < 3; ++i) window.Draw();  // the world's layer settles, then the HUD's is made
         const std::vector<uint32_t> cachedPx = picture(true);
         EXPECT_GT(window.frame()->stats().cachedUiItems, 0);
         const std::vector<uint32_t> plainPx = picture(false);
