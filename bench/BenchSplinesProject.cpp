@@ -18,6 +18,17 @@
 // The reference locates the closest percent only to about 5e-9 (golden-section search on a
 // distance that is flat at its minimum), so maxPercentError is the reference's own limit
 // wherever two methods agree; maxDistanceError is good to rounding.
+//
+// The accuracy compared at: the cached method stops its root finder when its error bound puts
+// the parameter within 1e-17 of the closest point, so its distance error is rounding (5.8e-16
+// here, against distances of up to 1.5) and its percent error the reference's 4.7e-9. ProjectScan
+// reaches the same two figures from 2 samples a segment on these queries (and every k above).
+//
+// Measured (taskset -c 5, 5 repetitions, medians of three runs): cached 61-71 ns, best
+// cache-free 210-238 ns, a gain of 3.0-3.8x (it was 220 against 206 ns before the grid). About
+// 20-30 ns of either is the shared finish (percent from the arc-length table, position,
+// forward, up), which the cache cannot shorten; the 8x aimed at would need the whole cached
+// query within the time of that finish.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
