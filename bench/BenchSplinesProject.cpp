@@ -25,10 +25,10 @@
 // reaches the same two figures from 2 samples a segment on these queries (and every k above).
 //
 // Measured (taskset -c 5, 5 repetitions, medians of three runs): cached 61-71 ns, best
-// cache-free 210-238 ns, a gain of 3.0-3.8x (it was 220 against 206 ns before the grid). About
-// 20-30 ns of either is the shared finish (percent from the arc-length table, position,
-// forward, up), which the cache cannot shorten; the 8x aimed at would need the whole cached
-// query within the time of that finish.
+// cache-free 210-238 ns, a gain of 3.0-3.8x (2.4-2.8x with --benchmark_enable_random_interleaving;
+// it was 220 against 206 ns before the grid). About 20-30 ns of either is the shared finish
+// (percent from the arc-length table, position, forward, up), which the cache cannot shorten;
+// the 8x aimed at would need the whole cached query within the time of that finish.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
