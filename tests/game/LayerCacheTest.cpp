@@ -87,7 +87,9 @@ TEST_F(LayerCacheTest, TheCachedPictureIsTheFullPictureThroughAStroke) {
     EXPECT_EQ(Differences(), 0) << "the failure flash";
     for (int i = 0; i < 20; ++i) {
         Frame();
-        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the failure sequence, frame " << i;
+        if (i % 4 == 0) {
+            EXPECT_EQ(Differences(), 0) << "the failure sequence, frame " << i;
+        }
     }
     EXPECT_EQ(Differences(), 0) << "cleared";
     // The flash and the shake change the world's layer nearly every frame; the HUD is drawn
@@ -154,7 +156,9 @@ TEST_F(LayerCacheTest, TheHudLayerFollowsThemesTextsDialogsAndTheScreenSize) {
     ui->OpenSettingsPanel();
     for (int i = 0; i < 60; ++i) {  // the card, then its switches one by one
         Frame();
-        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the dialog's entrance, frame " << i;
+        if (i % 4 == 0) {
+            EXPECT_EQ(Differences(), 0) << "the dialog's entrance, frame " << i;
+        }
     }
     builds = frame->interfaceLayerBuilds();
     Frame(10);
@@ -164,7 +168,9 @@ TEST_F(LayerCacheTest, TheHudLayerFollowsThemesTextsDialogsAndTheScreenSize) {
     ui->settingsPopUp->GetComponent<SettingsPanel>()->ClosePanel();
     for (int i = 0; i < 30; ++i) {
         Frame();
-        if (i % 4 == 0) EXPECT_EQ(Differences(), 0) << "the dialog closing, frame " << i;
+        if (i % 4 == 0) {
+            EXPECT_EQ(Differences(), 0) << "the dialog closing, frame " << i;
+        }
     }
 
     // Another screen size: a new output, the layer drawn for it.
@@ -272,7 +278,9 @@ TEST_F(LayerCacheTest, TheTutorialOverItsOpaquePanelIsCachedAroundItsDemonstrati
     ASSERT_TRUE(ui->initialTutorialPopUp->activeInHierarchy());
     for (int i = 0; i < 60; ++i) {
         Frame();
-        if (i % 6 == 0) EXPECT_EQ(Differences(), 0) << "frame " << i;
+        if (i % 6 == 0) {
+            EXPECT_EQ(Differences(), 0) << "frame " << i;
+        }
     }
     EXPECT_TRUE(frame().stats().hiddenByPanel);
     EXPECT_GT(frame().stats().cachedUiItems, 2) << "the panel, the text, the drawing";
@@ -318,7 +326,9 @@ TEST_F(LayerCacheTest, AWorldThatChangesEveryFrameStillHasTheInterfaceCached) {
         quad->material()->color.g = 0.3f + 0.01f * float(i);
         bar->fillAmount = 0.02f * float(i);
         Frame();
-        if (i % 8 == 7) EXPECT_EQ(Differences(), 0) << "frame " << i;
+        if (i % 8 == 7) {
+            EXPECT_EQ(Differences(), 0) << "frame " << i;
+        }
     }
     EXPECT_EQ(frame().stats().cachedRenderers, 0);
     EXPECT_EQ(frame().stats().cachedUiItems, 2) << "the title and the panel; the bar grows over the panel";
