@@ -183,7 +183,7 @@ uint64_t GeometryBatch::DigestOf(size_t first, size_t last, uint64_t seed) const
             mix(w);
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, p + i, n - i);
+        if (i < n) std::memcpy(&tail, p + i, n - i);
         mix(tail ^ uint64_t(n) << 56);
     };
     last = std::min(last, m_calls.size());
