@@ -58,6 +58,7 @@ std::string Num(double v, int digits = 2) {
 // A bar chart: labels under bars, values over them; `marker` draws a dashed vertical line
 // at that x value (bars are then a histogram over [0, xmax]).
 struct Bars {
+    Bars(std::string t, std::string x, std::string y) : title(std::move(t)), xLabel(std::move(x)), yLabel(std::move(y)) {}
     std::string title, xLabel, yLabel;
     std::vector<std::string> labels;
     std::vector<double> values;

@@ -224,8 +224,9 @@ TEST_F(AdsTestModeTest, TestAdsUseThePublishedUnitsAndRegisterThisDevice) {
     Build();
     StartNetworks();
     for (const auto& l : Journal("ads_primary.jsonl"))
-        if (l.value("event", "") == "load" && l.value("format", "") == "Interstitial")
+        if (l.value("event", "") == "load" && l.value("format", "") == "Interstitial") {
             EXPECT_EQ(l.value("unit", ""), *AdConstants::GetAdmobTestID(AdFormat::Interstitial));
+        }
     EXPECT_EQ(Primary().mrecAdUnit, Primary().bannerAdUnit);
     EXPECT_EQ(Journal("ads_mediation.jsonl").front().value("test_devices", 0), 1)
         << "the advertising id registered as a test device";

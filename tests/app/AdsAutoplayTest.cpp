@@ -123,12 +123,14 @@ TEST_F(AdsAutoplayTest, TwentyLevelsKeepThePacingGuaranteesAndReportEveryShownAd
     int starts = 0, completes = 0;
     for (const json& e : events) {
         const double t = e["t"].get<double>();
-        if (e["event"] == "OnGameStartEvent" && ++starts > 1)
+        if (e["event"] == "OnGameStartEvent" && ++starts > 1) {
             EXPECT_TRUE(visibleAt(primary, t + 0.1, "Banner") || visibleAt(mediation, t + 0.1, "Banner") ||
                         bannerRequestedAt(t))
                 << "start at " << t;
-        if (e["event"] == "OnLevelCompleteEvent" && ++completes)
+        }
+        if (e["event"] == "OnLevelCompleteEvent" && ++completes) {
             EXPECT_TRUE(visibleWithin(primary, t, t + 3.0, "MREC")) << "complete at " << t;
+        }
     }
     EXPECT_EQ(completes, 20);
 

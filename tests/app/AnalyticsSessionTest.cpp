@@ -32,7 +32,7 @@ TEST(AnalyticsSessionTest, AutoplayLeavesTheFourReceiversFilesWithEveryLevelsRec
         const auto lines = Testing::ReadJsonLines(path.string());  // fails on any line that is not an object
         EXPECT_FALSE(lines.empty());
         for (const auto& l : lines) EXPECT_TRUE(l.contains("t") && l.contains("rt") && l.contains("frame")) << l.dump();
-        if (Have("jq")) EXPECT_EQ(std::system(("jq -e -c . '" + path.string() + "' > /dev/null").c_str()), 0);
+        if (Have("jq")) { EXPECT_EQ(std::system(("jq -e -c . '" + path.string() + "' > /dev/null").c_str()), 0); }
     }
 
     const auto insights = Testing::ReadJsonLines((dir / "insights_events.jsonl").string());

@@ -177,8 +177,8 @@ TEST_F(RunnerTest, ReplayLinesChangeTheDeviceInTheFrameTheirClockReaches) {
         // In the background from game time 1.0 (frame 60) until real time 2.0 (frame 120):
         // game time stands at 1.0 for those frames.
         EXPECT_EQ(Engine::Application::isInBackground(), frame >= 60 && frame < 120);
-        if (frame >= 60 && frame <= 120) EXPECT_NEAR(t, 1.0, 1e-9);
-        if (frame > 120) EXPECT_NEAR(t, 1.0 + (frame - 120) / 60.0, 1e-9);
+        if (frame >= 60 && frame <= 120) { EXPECT_NEAR(t, 1.0, 1e-9); }
+        if (frame > 120) { EXPECT_NEAR(t, 1.0 + (frame - 120) / 60.0, 1e-9); }
         EXPECT_NEAR(real, frame / 60.0, 1e-9);
         if (Engine::Input::touchCount() > 0 && Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began) {
             EXPECT_EQ(frame, 150) << "game time 1.5 is reached 30 frames after the foreground";

@@ -140,8 +140,9 @@ TEST_F(RemoteValuesTest, EveryRowOfTheFetchOutcomeTable) {
         EXPECT_EQ(AbTestGameHandler::isAbTestConfigured, row.applied) << row.result;
         EXPECT_EQ(AppConstants::InGameAdTimer, success ? 33 : row.applied ? 0 : 20) << row.result;
         for (const Row& other : rows)
-            if (other.logLine)
+            if (other.logLine) {
                 EXPECT_EQ(Debug::CapturedContains(other.logLine), other.logLine == row.logLine) << row.result << ": " << other.logLine;
+            }
         std::filesystem::remove(root / "data" / RemoteKit::BackendRemoteConfig::CacheFileName);
     }
 }

@@ -73,7 +73,7 @@ TEST_F(MediationAdsThreadTest, TheHighestBidWinsAndItsSourceAndRevenueGoIntoTheA
     EXPECT_EQ(lines[0]["sdk_key_set"], true);
     EXPECT_EQ(lines[0].dump().find("test-key"), std::string::npos) << "the key stays out of the journal";
     for (const auto& l : lines)
-        if (l["event"] == "load") EXPECT_EQ(l["personalized"], true);
+        if (l["event"] == "load") { EXPECT_EQ(l["personalized"], true); }
 }
 
 TEST_F(MediationAdsThreadTest, NoBidIsANoFillAndAMissingKeyFailsTheStart) {
@@ -165,7 +165,7 @@ TEST_F(MediationAdsThreadTest, FullScreenAdsShowOverTheGameAndReportDisplayReven
     std::lock_guard lock(m);
     EXPECT_EQ(seen, (std::vector<std::string>{"failed -23", "displayed", "paid High Bidder", "reward coins", "hidden"}));
     for (const auto& l : Journal(MediationSdk::kJournal))
-        if (l["event"] == "show") EXPECT_EQ(l["placement"], "HintBtn");
+        if (l["event"] == "show") { EXPECT_EQ(l["placement"], "HintBtn"); }
 }
 
 TEST_F(MediationAdsThreadTest, WithoutConsentOrForAChildBidsAreNonPersonalisedAndWorthLess) {

@@ -157,7 +157,7 @@ TEST_F(PrimaryAdsThreadTest, LoadsEndInTheErrorKindOfTheirCause) {
             done = true;
         });
         Seconds(0.98);
-        if (!c.error || *c.error != ErrorCode::InvalidRequest) EXPECT_FALSE(done) << "before its latency";
+        if (!c.error || *c.error != ErrorCode::InvalidRequest) { EXPECT_FALSE(done) << "before its latency"; }
         Frame(2);
         ASSERT_TRUE(done);
         EXPECT_EQ(ad != nullptr, !c.error.has_value());
