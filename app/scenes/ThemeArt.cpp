@@ -124,7 +124,7 @@ public:
         for (size_t i = 0; i < m_px.size(); i += 4) {
             const float a = m_px[i + 3];
             if (a <= 0) continue;  // stays transparent black
-            for (int k = 0; k < 3; ++k) out[i + size_t(k)] = a > 0 ? ToByte(m_px[i + size_t(k)] / a) : 0;
+            for (int k = 0; k < 3; ++k) out[i + size_t(k)] = ToByte(m_px[i + size_t(k)] / a);
             out[i + 3] = ToByte(a);
         }
         return Sprite::Create(name, m_w, m_h, std::move(out));
@@ -153,13 +153,11 @@ std::mutex g_cacheMutex;
 std::map<std::string, std::shared_ptr<Sprite>> g_cache;
 
 std::shared_ptr<Sprite> Cached(const std::string& key, const std::function<std::shared_ptr<Sprite>()>& make) {
-    std::mutex& mutex = g_cacheMutex;
-    auto& cache = g_cache;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    auto it = g_cache.find(key);
+    if (it != g_cache.end()) return it->second;
     auto sprite = make();
-    cache.emplace(key, sprite);
+    g_cache.emplace(key, sprite);
     return sprite;
 }
 

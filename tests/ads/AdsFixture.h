@@ -63,12 +63,7 @@ protected:
         MediationAds::MediationSdk::Shutdown();
         AdKit::AdScreen::Reset();
         AdKit::AdScreen::SetInteractive(false);
-        dir = std::filesystem::temp_directory_path() /
-              ("sw-ads-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
+        dir = dataDir;  // the private data folder EngineTest made and set
         Engine::PlayerPrefs::Open((dir / "settings.db").string());
         Services::ServicesProfile::SetSeed(7);
         Profile(kAdsTestProfile);
@@ -109,8 +104,6 @@ protected:
         Services::ServicesProfile::Clear();
         Engine::PlayerPrefs::Close();
         Engine::PlatformDefaults::Reset();
-        Engine::Application::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }
 

@@ -3,7 +3,6 @@
 // their line number, and a level file's replay exiting with its outcome.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,12 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/RunCommand.h"
+
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
+using Result = Testing::CommandResult;  // output: stdout and stderr together
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -31,15 +29,7 @@ protected:
     static Result Run(const std::string& program, const std::string& args) {
         const std::string cmd = "cd '" + std::string(SW_BIN_DIR) + "/..' && SW_ASSETS_DIR='" + SW_ASSETS_DIR + "' '" +
                                 SW_BIN_DIR + "/" + program + "' " + args + " 2>&1";
-        Result r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-        const int status = ::pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return Testing::RunCommand(cmd);
     }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;

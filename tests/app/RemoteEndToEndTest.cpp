@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/RunCommand.h"
 
 namespace {
 
@@ -50,23 +51,12 @@ protected:
         doc["settings"]["AdsSettings"][key] = value;
         Write("ads_settings.json", doc);
     }
-    struct Result {
-        int code = -1;
-        std::string output;
-    };
+    using Result = Testing::CommandResult;
     Result Run(const std::string& args) {
         const std::string cmd = "cd '" + std::string(SW_BIN_DIR) + "/..' && SW_ASSETS_DIR='" + SW_ASSETS_DIR + "' '" +
                                 SW_BIN_DIR + "/strokewise' --headless --data-dir '" + (dir / "data").string() +
                                 "' --remote '" + (dir / "remote").string() + "' " + args + " 2>&1";
-        Result r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-        const int status = ::pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return Testing::RunCommand(cmd);
     }
     std::vector<nlohmann::json> Journal(const std::string& name) {
         std::vector<nlohmann::json> lines;

@@ -13,14 +13,7 @@ class JournalTailTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("sw-tail-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
-    }
-    void TearDown() override {
-        Engine::Application::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir);
-        EngineTest::TearDown();
+        dir = dataDir;  // the private data folder EngineTest made and set
     }
     void Append(const std::string& text, bool truncate = false) {
         std::ofstream out(dir / "j.jsonl", truncate ? std::ios::trunc : std::ios::app);

@@ -29,12 +29,7 @@ protected:
         MediationAds::MediationSdk::Shutdown();
         AdKit::AdScreen::Reset();
         AdKit::AdScreen::SetInteractive(false);
-        dir = std::filesystem::temp_directory_path() /
-              ("sw-adkits-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
+        dir = dataDir;  // the private data folder EngineTest made and set
         Services::ServicesProfile::SetSeed(7);
         Profile("{}");
     }
@@ -44,8 +39,6 @@ protected:
         AdKit::AdScreen::Reset();
         Services::ServicesProfile::Clear();
         Engine::PlatformDefaults::Reset();
-        Engine::Application::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }
     void Profile(const std::string& text) {

@@ -95,18 +95,12 @@ protected:
     fs::path dir;
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("sw-consentkit-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
+        dir = dataDir;  // the private data folder EngineTest made and set
         ConsentInformation::ResetToDefaults();
     }
     void TearDown() override {
         ConsentInformation::ResetToDefaults();
         EngineTest::TearDown();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void Update() {
         ConsentInformation::Update({}, [](std::optional<FormError>) {});

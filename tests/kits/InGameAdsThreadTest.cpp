@@ -33,12 +33,7 @@ class InGameAdsThreadTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("sw-ingame-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
+        dir = dataDir;  // the private data folder EngineTest made and set
         Engine::Screen::SetResolution(540, 960);
         std::string error;
         // Ready at 0.5 s, a creative 0.25 s after each request, the next request 2 s after
@@ -52,9 +47,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();  // the reset world stops the kit
         Services::ServicesProfile::Clear();
-        Engine::Application::SetPersistentDataPath("");
         Engine::Application::SetInBackground(false);
-        std::filesystem::remove_all(dir);
     }
 
     // A camera 10 units high at the origin and a 3 x 2 surface in front of it.

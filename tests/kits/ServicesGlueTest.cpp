@@ -20,16 +20,7 @@ class ServicesGlueThreadTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("sw-glue-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::Application::SetPersistentDataPath(dir.string());
-    }
-    void TearDown() override {
-        Engine::Application::SetPersistentDataPath("");
-        std::filesystem::remove_all(dir);
-        EngineTest::TearDown();
+        dir = dataDir;  // the private data folder EngineTest made and set
     }
     std::vector<std::string> Lines(const std::string& name) {
         std::ifstream in(dir / name);
